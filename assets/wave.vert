@@ -1,0 +1,1 @@
+uniform float wave_phase;uniform vec2 wave_amplitude;void main(){vec4 vertex = gl_Vertex;vertex.x += sin(gl_Vertex.y*4.0 + wave_phase*3.0) * wave_amplitude.x;gl_Position = gl_ModelViewProjectionMatrix * vertex;gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;gl_FrontColor = gl_Color;}

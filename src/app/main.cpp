@@ -1,0 +1,59 @@
+// The demo: start-up, the frame loop, shutdown.
+
+#include "Assets.h"
+#include "app/DemoState.h"
+#include "app/Events.h"
+#include "app/Frame.h"
+#include "app/Startup.h"
+
+#include <SFML/Graphics.hpp>
+
+#include <cstdio>
+#include <locale>
+
+int main()
+{
+    // --- Start-up ------------------------------------------------------------
+    hideConsole();
+    if (!displayAvailable()) {
+        std::fputs("demo: no display could be opened\n", stderr);
+        return ExitStartupFailure;
+    }
+    const unsigned int bitsPerPixel = sf::VideoMode::getDesktopMode().bitsPerPixel;
+    sf::RenderWindow window(sf::VideoMode(WindowWidth, WindowHeight, bitsPerPixel),
+                            sf::String(WindowTitle, std::locale()), sf::Style::Fullscreen,
+                            sf::ContextSettings());
+    window.setMouseCursorVisible(false);
+    window.setFramerateLimit(FrameRateLimit);
+    window.setView(makeLogicalView());
+
+    sf::Font font;
+    if (!font.loadFromMemory(FontData.data, FontData.size)) {
+        return ExitStartupFailure;
+    }
+    sf::Texture logoTexture;
+    if (!logoTexture.loadFromMemory(LogoImage.data, LogoImage.size, sf::IntRect())) {
+        return ExitStartupFailure;
+    }
+    // Without shader support the logo is simply drawn unbent.
+    sf::Shader waveShader;
+    waveShader.loadFromMemory(WaveVertexShader, sf::Shader::Vertex);
+
+    Scene scene = createScene(font, logoTexture, waveShader);
+    DemoState state;
+
+    // --- Frame loop ----------------------------------------------------------
+    while (window.isOpen()) {
+        handleEvents(window, state);
+        window.clear(sf::Color(0, 0, 0, 255));
+        const bool closeCue = drawFrame(window, state, scene, waveShader);
+        if (closeCue) {
+            window.close();
+        }
+        window.display();
+        advanceFrameCounters(state);
+    }
+
+    // --- Shutdown: locals go in reverse order of creation ---------------------
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The module's playing position as the audio layer reports it, and the cue
+// tests the frame loop makes on it.
+
+#include <cstdint>
+
+struct DemoState;
+
+// Order number (index into the order list) in the low 16 bits, row number
+// within that order's pattern in the high 16 bits; both unsigned.
+using MusicPosition = std::uint32_t;
+
+constexpr std::uint16_t MainSceneOrder = 2;
+constexpr std::uint16_t ScrollerOrder = 3;
+constexpr std::uint16_t LastQuietOrder = 24;  // the finale runs on every later order
+constexpr std::uint16_t CloseOrder = 26;
+constexpr std::uint16_t CloseRow = 62;
+constexpr std::uint16_t BeatRowSpacing = 8;
+
+// Builds a position from its order and row.
+MusicPosition makeMusicPosition(std::uint16_t order, std::uint16_t row);
+
+// Order number of a position.
+std::uint16_t musicOrder(MusicPosition position);
+
+// Row number of a position.
+std::uint16_t musicRow(MusicPosition position);
+
+// True on rows that are multiples of 8, the beat of the tune.
+bool isBeatRow(MusicPosition position);
+
+// True once the order is past 24: the finale runs.
+bool isFinaleOrder(MusicPosition position);
+
+// True from order 26 row 62 on. Holding for every later position too, not only
+// that one row, means a frame rate too low to sample row 62 still ends the demo.
+bool isCloseCue(MusicPosition position);
+
+// Stores this frame's position and raises the cue flags it calls for; a flag,
+// once raised, stays raised.
+void updateCues(DemoState& state, MusicPosition position);

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The demo in a real window under X: it opens 1920 x 1080 with black side
+# bands, Escape held and a window manager's close request end it with status 0
+# within a second, and any mouse button drags the window.
+# Usage: window_input.sh DEMO X_CLOSE
+set -u
+demo=$1 x_close=$2
+title='Talix * Brumvel, 2018'
+failures=0 pid= window= status=
+work=$(mktemp -d)
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+start_demo() {
+    "$demo" &
+    pid=$!
+    window=
+    for _ in $(seq 150); do
+        window=$(xdotool search --name '^Talix \* Brumvel, 2018$' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no window appeared"
+    sleep 1
+}
+
+# Waits up to $1 seconds for the demo to end; sets status ("running" if not).
+wait_exit() {
+    for _ in $(seq $(($1 * 20))); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"; wait "$pid" 2>/dev/null
+        status=running
+    else
+        wait "$pid"; status=$?
+    fi
+    pid=
+}
+
+geometry() { xdotool getwindowgeometry --shell "$window" | tr '\n' ' '; }
+
+# Max of each channel over a region, as "r,g,b" in 0..255.
+region_max() {
+    convert "$work/shot.png" -crop "$1" +repage -format '%[fx:round(255*maxima.r)],%[fx:round(255*maxima.g)],%[fx:round(255*maxima.b)]' info:
+}
+pixel() { convert "$work/shot.png" -format "%[fx:round(255*p{$1}.r)],%[fx:round(255*p{$1}.g)],%[fx:round(255*p{$1}.b)]" info:; }
+
+echo "# size, side bands, Escape"
+start_demo
+eval "$(geometry)"
+[ "${WIDTH:-0}x${HEIGHT:-0}" = 1920x1080 ] || fail "window is ${WIDTH:-?}x${HEIGHT:-?}, expected 1920x1080"
+import -window root "$work/shot.png"
+[ "$(region_max 240x1080+0+0)" = 0,0,0 ] || fail "left band is not black"
+[ "$(region_max 240x1080+1680+0)" = 0,0,0 ] || fail "right band is not black"
+if [ "${CHECK_BORDER:-0}" = 1 ]; then
+    # The view's own border: its outermost 8 logical pixels, 14 screen pixels.
+    [ "$(pixel 245,540)" = 0,150,255 ] || fail "left border of the view is $(pixel 245,540)"
+    [ "$(pixel 1674,540)" = 0,150,255 ] || fail "right border of the view is $(pixel 1674,540)"
+    [ "$(pixel 960,5)" = 0,150,255 ] || fail "top border of the view is $(pixel 960,5)"
+fi
+xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
+wait_exit 1
+[ "$status" = 0 ] || fail "Escape: status $status, expected 0 within a second"
+
+echo "# close request"
+start_demo
+"$x_close" "$title" || fail "could not send the close request"
+wait_exit 1
+[ "$status" = 0 ] || fail "close request: status $status, expected 0 within a second"
+
+echo "# dragging with each mouse button"
+start_demo
+for button in 1 3 2; do
+    eval "$(geometry)"
+    x0=$X y0=$Y
+    xdotool mousemove 700 500; sleep 0.1
+    xdotool mousedown "$button"; sleep 0.1
+    xdotool mousemove 750 520; sleep 0.1
+    xdotool mousemove 800 530; sleep 0.1
+    xdotool mouseup "$button"; sleep 0.2
+    eval "$(geometry)"
+    [ "$X,$Y" = "$((x0 + 100)),$((y0 + 30))" ] ||
+        fail "button $button: window at $X,$Y, expected $((x0 + 100)),$((y0 + 30))"
+    # After the release the window stays put when the mouse moves on.
+    xdotool mousemove 900 600; sleep 0.2
+    eval "$(geometry)"
+    [ "$X,$Y" = "$((x0 + 100)),$((y0 + 30))" ] || fail "button $button: window moved after release"
+done
+xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
+wait_exit 1
+[ "$status" = 0 ] || fail "Escape after dragging: status $status"
+
+[ "$failures" -eq 0 ] && echo "all window checks passed"
+exit "$failures"
