@@ -1,13 +1,36 @@
 #include "app/Frame.h"
 
-Scene createScene(const sf::Font&, const sf::Texture&, const sf::Shader&)
+#include "music/MusicPosition.h"
+
+Scene createScene(const sf::Font& font, const sf::Texture& logoTexture, const sf::Shader& waveShader)
 {
-    return Scene{};
+    // A braced list is evaluated left to right, so the effects are made, and
+    // draw from rand(), in exactly this order.
+    return Scene{createLogo(logoTexture, waveShader), createFinale(), createBarsFrame(), createStarfield(),
+                 createScroller(font), createTitleCard(font), createPyramidCloud()};
 }
 
-bool drawFrame(sf::RenderTarget&, DemoState&, Scene&, sf::Shader&)
+bool drawFrame(sf::RenderTarget& target, DemoState& state, Scene& scene, sf::Shader& waveShader)
 {
-    return false;
+    stepStarfield(target, state, scene.starfield);
+    if (state.mainSceneStarted) {
+        stepBars(target, state, scene.bars);
+        stepPyramidCloud(target, state, scene.cloud);
+        stepLogo(target, state, scene.logo, waveShader);
+        stepBarLines(target, state, scene.bars);
+        if (state.scrollerStarted) {
+            stepScroller(target, state, scene.scroller);
+        }
+    }
+    if (titleOnScreen(scene.title)) {
+        stepTitleCard(target, state, scene.title);
+    }
+    bool closeCue = false;
+    if (isFinaleOrder(state.musicPosition)) {
+        closeCue = stepFinale(target, state, scene.finale, scene.scroller.scrollerText);
+    }
+    stepBorder(target, scene.bars);
+    return closeCue;
 }
 
 void advanceFrameCounters(DemoState& state)

@@ -5,18 +5,34 @@
 // texture when frames are captured.
 
 #include "app/DemoState.h"
+#include "effects/BarsFrame.h"
+#include "effects/Logo.h"
+#include "effects/PyramidCloud.h"
+#include "effects/Scroller.h"
+#include "effects/Starfield.h"
+#include "effects/TitleFinale.h"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Shader.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
+// In the order start-up makes them, which is the order in which they take
+// their random numbers: the stars before the cloud.
 struct Scene {
+    Logo logo;
+    Finale finale;
+    BarsFrame bars;
+    Starfield starfield;
+    Scroller scroller;
+    TitleCard title;
+    PyramidCloud cloud;
 };
 
 // Lets every effect build its drawables and records, in start-up order.
 Scene createScene(const sf::Font& font, const sf::Texture& logoTexture, const sf::Shader& waveShader);
 
-// Draws steps 5 to 13 of a frame (starfield to border) after the position of
-// this frame has been read. Returns true when the close cue held.
+// The drawing steps of one frame, from the starfield to the border, after the
+// music position of this frame has been read. Returns true when the close cue
+// held in the finale.
 bool drawFrame(sf::RenderTarget& target, DemoState& state, Scene& scene, sf::Shader& waveShader);

@@ -5,9 +5,12 @@
 #include "app/Events.h"
 #include "app/Frame.h"
 #include "app/Startup.h"
+#include "music/Bass.h"
+#include "music/MusicPosition.h"
 
 #include <SFML/Graphics.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <locale>
 
@@ -40,12 +43,20 @@ int main()
     waveShader.loadFromMemory(WaveVertexShader, sf::Shader::Vertex);
 
     Scene scene = createScene(font, logoTexture, waveShader);
+
+    // Last, so that playback begins right before the first frame.
+    BASS_Init(DefaultAudioDevice, OutputRate, 0, nullptr, nullptr);
+    const MusicHandle musicHandle =
+        BASS_MusicLoad(1, ModuleData.data, 0, static_cast<std::uint32_t>(ModuleData.size), 0, 0);
+    BASS_ChannelPlay(musicHandle, 1);
+
     DemoState state;
 
     // --- Frame loop ----------------------------------------------------------
     while (window.isOpen()) {
         handleEvents(window, state);
         window.clear(sf::Color(0, 0, 0, 255));
+        updateCues(state, static_cast<MusicPosition>(BASS_ChannelGetPosition(musicHandle, BASS_POS_MUSIC_ORDER)));
         const bool closeCue = drawFrame(window, state, scene, waveShader);
         if (closeCue) {
             window.close();
@@ -54,6 +65,7 @@ int main()
         advanceFrameCounters(state);
     }
 
-    // --- Shutdown: locals go in reverse order of creation ---------------------
+    // --- Shutdown: the music first, then the locals in reverse order ---------
+    BASS_Free();
     return 0;
 }

@@ -55,12 +55,10 @@ eval "$(geometry)"
 import -window root "$work/shot.png"
 [ "$(region_max 240x1080+0+0)" = 0,0,0 ] || fail "left band is not black"
 [ "$(region_max 240x1080+1680+0)" = 0,0,0 ] || fail "right band is not black"
-if [ "${CHECK_BORDER:-0}" = 1 ]; then
-    # The view's own border: its outermost 8 logical pixels, 14 screen pixels.
-    [ "$(pixel 245,540)" = 0,150,255 ] || fail "left border of the view is $(pixel 245,540)"
-    [ "$(pixel 1674,540)" = 0,150,255 ] || fail "right border of the view is $(pixel 1674,540)"
-    [ "$(pixel 960,5)" = 0,150,255 ] || fail "top border of the view is $(pixel 960,5)"
-fi
+# The view's border: its outermost 8 logical pixels, 14 screen pixels at scale 1.8.
+[ "$(pixel 245,540)" = 0,150,255 ] || fail "left border of the view is $(pixel 245,540)"
+[ "$(pixel 1674,540)" = 0,150,255 ] || fail "right border of the view is $(pixel 1674,540)"
+[ "$(pixel 960,5)" = 0,150,255 ] || fail "top border of the view is $(pixel 960,5)"
 xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
 wait_exit 1
 [ "$status" = 0 ] || fail "Escape: status $status, expected 0 within a second"

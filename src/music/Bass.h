@@ -1,0 +1,35 @@
+#pragma once
+
+// The demo's audio layer: five calls that play one module from memory and
+// report its playing position. Decoding is libopenmpt's, output goes through
+// SFML's audio module. Without a working audio output the module is not
+// heard, and the position follows a steady clock instead, so the demo still
+// runs its whole timeline, silently.
+
+#include <cstdint>
+
+using MusicHandle = std::uint32_t;   // 0 is no module
+
+constexpr std::uint32_t BASS_POS_MUSIC_ORDER = 1;  // position mode: order in the low 16 bits, row in the high
+constexpr int DefaultAudioDevice = -1;
+constexpr std::uint32_t OutputRate = 44100;  // sample frames per second
+
+// Prepares the output: `device` -1 is the default device, `freq` the output rate.
+// Returns nonzero when an audio output device could be opened.
+int BASS_Init(int device, std::uint32_t freq, std::uint32_t flags, void* window, const void* deviceId);
+
+// Loads a module from memory (`mem` nonzero, `file` the bytes, `length` their
+// count) to play once. Returns its handle, or 0 when the bytes are no module.
+MusicHandle BASS_MusicLoad(int mem, const void* file, std::uint64_t offset, std::uint32_t length,
+                           std::uint32_t flags, std::uint32_t freq);
+
+// Starts playing the module from its beginning. Returns nonzero on success.
+int BASS_ChannelPlay(MusicHandle handle, int restart);
+
+// In BASS_POS_MUSIC_ORDER mode, the order and row being heard now. Never goes
+// backwards; after the song's end it stays on the last row played. All bits
+// set for an unknown handle or mode.
+std::uint64_t BASS_ChannelGetPosition(MusicHandle handle, std::uint32_t mode);
+
+// Stops the music and releases everything; the other calls may start over.
+int BASS_Free();

@@ -1,0 +1,45 @@
+#pragma once
+
+// Shared pieces of the tests that draw: the embedded font and logo loaded
+// once, and pixel queries on an off-screen texture.
+
+#include "Assets.h"
+
+#include <SFML/Graphics.hpp>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+struct LoadedAssets {
+    sf::Font font;
+    sf::Texture logoTexture;
+};
+
+inline LoadedAssets& loadedAssets()
+{
+    static LoadedAssets* assets = [] {
+        auto* loaded = new LoadedAssets;
+        EXPECT_TRUE(loaded->font.loadFromMemory(FontData.data, FontData.size));
+        EXPECT_TRUE(loaded->logoTexture.loadFromMemory(LogoImage.data, LogoImage.size, sf::IntRect()));
+        return loaded;
+    }();
+    return *assets;
+}
+
+// Counts the pixels in [left, right) x [top, bottom) for which `match` holds.
+inline int countPixels(const sf::Image& image, int left, int top, int right, int bottom,
+                       const std::function<bool(sf::Color)>& match)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            count += match(image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y))) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+inline bool sameRgb(sf::Color a, sf::Color b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}

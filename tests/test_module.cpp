@@ -1,0 +1,243 @@
+// The embedded module, read back: its layout, its timing as libopenmpt plays
+// it, and its mix.
+
+#include "Assets.h"
+#include "music/ModuleRenderer.h"
+#include "music/MusicPosition.h"
+
+#include <gtest/gtest.h>
+#include <libopenmpt/libopenmpt.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr int Rate = 44100;
+constexpr double OrderSeconds = 480.0 / 121.0;
+constexpr double RowSeconds = 15.0 / 242.0;
+
+struct Cell {
+    int order, row, channel;
+    unsigned note, instrument, volume, effect, parameter;
+};
+
+struct Xm {
+    std::string title;
+    unsigned version, headerSize, songLength, restart, channels, patterns, instruments, flags, speed, tempo;
+    std::vector<unsigned> orders;
+    std::vector<std::vector<Cell>> patternCells;  // by pattern number, order field left -1
+    std::vector<unsigned> patternRows;
+    struct Sample { unsigned length, loopStart, loopLength, type; };
+    std::vector<Sample> samples;                  // one per instrument
+    std::size_t end;
+};
+
+unsigned u16(const unsigned char* p) { return p[0] | p[1] << 8; }
+unsigned u32(const unsigned char* p) { return u16(p) | u16(p + 2) << 16; }
+
+Xm parseXm(const unsigned char* data, std::size_t size)
+{
+    Xm xm{};
+    EXPECT_EQ(0, std::memcmp(data, "Extended Module: ", 17));
+    xm.title.assign(reinterpret_cast<const char*>(data + 17), 20);
+    xm.version = u16(data + 58);
+    xm.headerSize = u32(data + 60);
+    const unsigned char* h = data + 64;
+    xm.songLength = u16(h); xm.restart = u16(h + 2); xm.channels = u16(h + 4); xm.patterns = u16(h + 6);
+    xm.instruments = u16(h + 8); xm.flags = u16(h + 10); xm.speed = u16(h + 12); xm.tempo = u16(h + 14);
+    xm.orders.assign(h + 16, h + 16 + xm.songLength);
+    std::size_t at = 60 + xm.headerSize;
+    for (unsigned p = 0; p < xm.patterns; ++p) {
+        const unsigned rows = u16(data + at + 5);
+        const unsigned packed = u16(data + at + 7);
+        at += u32(data + at);
+        std::vector<Cell> cells;
+        const std::size_t end = at + packed;
+        for (unsigned cell = 0; at < end; ++cell) {
+            unsigned f[5] = {0, 0, 0, 0, 0};
+            const unsigned char first = data[at];
+            if (first & 0x80) {
+                ++at;
+                for (int bit = 0; bit < 5; ++bit) {
+                    f[bit] = (first & (1 << bit)) ? data[at++] : 0;
+                }
+            } else {
+                for (unsigned& v : f) v = data[at++];
+            }
+            cells.push_back(Cell{-1, int(cell / xm.channels), int(cell % xm.channels), f[0], f[1], f[2], f[3], f[4]});
+        }
+        xm.patternRows.push_back(rows);
+        xm.patternCells.push_back(cells);
+    }
+    for (unsigned i = 0; i < xm.instruments; ++i) {
+        const unsigned headerSize = u32(data + at);
+        const unsigned sampleCount = u16(data + at + 27);
+        EXPECT_EQ(1u, sampleCount);
+        const unsigned sampleHeaderSize = u32(data + at + 29);
+        at += headerSize;
+        const Xm::Sample s{u32(data + at), u32(data + at + 4), u32(data + at + 8), data[at + 14]};
+        xm.samples.push_back(s);
+        at += sampleHeaderSize + s.length * ((s.type & 0x10) ? 2 : 1);
+    }
+    xm.end = at;
+    EXPECT_EQ(size, xm.end);
+    return xm;
+}
+
+// Every cell, labelled with the order it plays at.
+std::vector<Cell> cellsInPlayOrder(const Xm& xm)
+{
+    std::vector<Cell> all;
+    for (unsigned order = 0; order < xm.orders.size(); ++order) {
+        for (Cell c : xm.patternCells[xm.orders[order]]) {
+            c.order = int(order);
+            all.push_back(c);
+        }
+    }
+    return all;
+}
+
+std::vector<float> renderWhole()
+{
+    std::ostringstream log;
+    openmpt::module module(ModuleData.data, ModuleData.size, log);
+    module.set_repeat_count(0);
+    module.ctl_set_text("play.at_end", "stop");
+    std::vector<float> audio;
+    std::vector<float> chunk(2 * 4096);
+    while (const std::size_t got = module.read_interleaved_stereo(Rate, 4096, chunk.data())) {
+        audio.insert(audio.end(), chunk.begin(), chunk.begin() + 2 * got);
+    }
+    return audio;
+}
+
+}
+
+TEST(Module, HeaderAndLayout)
+{
+    const Xm xm = parseXm(ModuleData.data, ModuleData.size);
+    EXPECT_EQ(std::string("Talix") + std::string(15, '\0'), xm.title);
+    EXPECT_EQ(0x0104u, xm.version);
+    EXPECT_EQ(276u, xm.headerSize);
+    EXPECT_EQ(27u, xm.songLength);
+    EXPECT_EQ(18u, xm.restart);
+    EXPECT_EQ(6u, xm.channels);
+    EXPECT_EQ(27u, xm.patterns);
+    EXPECT_EQ(3u, xm.instruments);
+    EXPECT_EQ(1u, xm.flags);
+    EXPECT_EQ(3u, xm.speed);
+    EXPECT_EQ(121u, xm.tempo);
+    std::vector<unsigned> expectedOrders = {0, 1, 4, 5, 6, 7, 8, 9, 2, 3};
+    for (unsigned p = 10; p <= 26; ++p) expectedOrders.push_back(p);
+    EXPECT_EQ(expectedOrders, xm.orders);
+    for (unsigned p = 0; p < xm.patterns; ++p) {
+        EXPECT_EQ(64u, xm.patternRows[p]) << "pattern " << p;
+        EXPECT_EQ(64u * 6u, xm.patternCells[p].size()) << "pattern " << p;
+    }
+    ASSERT_EQ(3u, xm.samples.size());
+    EXPECT_EQ(79u, xm.samples[0].length);
+    EXPECT_EQ(0u, xm.samples[0].loopStart);
+    EXPECT_EQ(79u, xm.samples[0].loopLength);
+    EXPECT_EQ(1u, xm.samples[0].type & 0x13);  // 8-bit, forward loop
+    EXPECT_EQ(2582u, xm.samples[1].length);
+    EXPECT_EQ(1092u, xm.samples[2].length);
+    EXPECT_EQ(0u, xm.samples[1].type & 0x10);
+    EXPECT_EQ(0u, xm.samples[2].type & 0x10);
+}
+
+TEST(Module, NoTimingEffectsButTheFinalStopAndTheFadeOnChannel6)
+{
+    const Xm xm = parseXm(ModuleData.data, ModuleData.size);
+    std::set<std::pair<int, int>> expectedSlides;
+    for (int row : {24, 32, 40, 48, 56}) expectedSlides.insert({24, row});
+    for (int row : {0, 8, 16, 24}) expectedSlides.insert({25, row});
+    for (int row = 32; row <= 60; row += 4) expectedSlides.insert({25, row});
+    for (int row = 0; row <= 60; row += 4) expectedSlides.insert({26, row});
+
+    std::set<std::pair<int, int>> slides;
+    for (const Cell& c : cellsInPlayOrder(xm)) {
+        const bool finalStop = c.order == 26 && c.row == 63 && c.channel == 5;
+        if (c.effect == 0xF) {
+            EXPECT_TRUE(finalStop && c.parameter == 0) << "Fxx at order " << c.order << " row " << c.row;
+        }
+        EXPECT_NE(0xBu, c.effect) << "Bxx at order " << c.order << " row " << c.row;
+        EXPECT_NE(0xDu, c.effect) << "Dxx at order " << c.order << " row " << c.row;
+        if (c.effect == 0xE) {
+            EXPECT_NE(0x6u, c.parameter >> 4) << "E6x at order " << c.order << " row " << c.row;
+            EXPECT_NE(0xEu, c.parameter >> 4) << "EEx at order " << c.order << " row " << c.row;
+        }
+        if (c.effect == 0x11) {  // H: global volume slide
+            EXPECT_EQ(5, c.channel);
+            if (c.order == 26 && c.row == 62) {
+                EXPECT_EQ(0x0Fu, c.parameter);
+            } else {
+                EXPECT_EQ(0x01u, c.parameter);
+                slides.insert({c.order, c.row});
+            }
+        }
+        if (finalStop) {
+            EXPECT_EQ(0xFu, c.effect);
+        }
+        if (c.order == 26 && c.row == 62 && c.channel == 5) {
+            EXPECT_EQ(0x11u, c.effect);
+        }
+    }
+    EXPECT_EQ(expectedSlides, slides);
+}
+
+TEST(Module, OrdersStartOnTheirBeatAsLibopenmptPlaysThem)
+{
+    ModuleRenderer renderer;
+    ASSERT_TRUE(openModule(renderer, ModuleData.data, ModuleData.size, Rate));
+    renderUntil(renderer, std::uint64_t(120) * Rate);
+    ASSERT_TRUE(renderer.ended);
+    std::vector<double> orderStart(27, -1.0);
+    double closeRow = -1.0;
+    for (const RowStart& start : renderer.rowStarts) {
+        const double seconds = double(start.frame) / Rate;
+        if (musicRow(start.position) == 0 && orderStart[musicOrder(start.position)] < 0) {
+            orderStart[musicOrder(start.position)] = seconds;
+        }
+        if (musicOrder(start.position) == 26 && musicRow(start.position) == 62) {
+            closeRow = seconds;
+        }
+    }
+    for (int order = 0; order < 27; ++order) {
+        EXPECT_NEAR(order * OrderSeconds, orderStart[order], 0.025) << "order " << order;
+    }
+    EXPECT_NEAR(12945.0 / 121.0, closeRow, 0.025);
+    EXPECT_EQ(makeMusicPosition(26, 63), renderer.rowStarts.back().position);
+}
+
+TEST(Module, MixNeverClipsNeverDropsOutAndEndsInSilence)
+{
+    const std::vector<float> audio = renderWhole();
+    float peak = 0.0f;
+    for (const float sample : audio) peak = std::max(peak, std::fabs(sample));
+    EXPECT_LT(peak, 1.0f);
+    EXPECT_GT(peak, 0.25f);  // loud enough to be worth hearing
+
+    const std::size_t silentFrom = std::size_t((26 * OrderSeconds + 57 * RowSeconds) * Rate) * 2;
+    ASSERT_LT(silentFrom, audio.size());
+    float tail = 0.0f;
+    for (std::size_t i = silentFrom; i < audio.size(); ++i) tail = std::max(tail, std::fabs(audio[i]));
+    EXPECT_EQ(0.0f, tail);
+
+    // Longest stretch before order 24 in which no 10 ms window is audible.
+    const std::size_t window = Rate / 100;
+    const std::size_t fadeStart = std::size_t(24 * OrderSeconds * Rate);
+    std::size_t quietRun = 0;
+    std::size_t longestQuiet = 0;
+    for (std::size_t frame = 0; frame + window <= fadeStart; frame += window) {
+        float loudest = 0.0f;
+        for (std::size_t i = 2 * frame; i < 2 * (frame + window); ++i) loudest = std::max(loudest, std::fabs(audio[i]));
+        quietRun = loudest < 0.001f ? quietRun + window : 0;
+        longestQuiet = std::max(longestQuiet, quietRun);
+    }
+    EXPECT_LT(longestQuiet, std::size_t(2 * Rate));
+}
