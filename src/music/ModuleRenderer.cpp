@@ -32,6 +32,8 @@ bool openModule(ModuleRenderer& renderer, const void* data, std::size_t size, st
     renderer.module->set_repeat_count(0);
     // The default end behaviour appends a fade and restarts at the loop point.
     renderer.module->ctl_set_text("play.at_end", "stop");
+    // Dither noise is random: without it the same module renders the same bytes.
+    renderer.module->ctl_set_integer("dither", 0);
     renderer.rate = rate;
     renderer.renderedFrames = 0;
     renderer.ended = false;

@@ -1,0 +1,150 @@
+// demo-capture run as a program: the timeline seen in its pictures, the
+// length of its sound, and where it stops.
+
+#include "Assets.h"
+#include "effects/Helpers.h"
+#include "effects/Scroller.h"
+#include "music/ModuleRenderer.h"
+#include "music/MusicPosition.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr std::uint64_t SamplesPerFrame = 735;
+
+// The first frame (from 1) whose music position satisfies `holds`.
+template <typename Test>
+std::uint64_t firstFrameWhere(Test holds)
+{
+    ModuleRenderer music;
+    EXPECT_TRUE(openModule(music, ModuleData.data, ModuleData.size, 44100));
+    for (std::uint64_t frame = 1; frame < 8000; ++frame) {
+        renderUntil(music, frame * SamplesPerFrame);
+        if (holds(positionAtFrame(music, (frame - 1) * SamplesPerFrame))) {
+            return frame;
+        }
+    }
+    return 0;
+}
+
+std::string scratchDir(const std::string& name)
+{
+    const std::string dir = std::string(SCRATCH_DIR) + "/" + name;
+    std::system(("rm -rf '" + dir + "'").c_str());
+    return dir;
+}
+
+void capture(const std::string& arguments)
+{
+    const std::string command = std::string(CAPTURE_PROGRAM) + " " + arguments + " 2>/dev/null";
+    ASSERT_EQ(0, std::system(command.c_str())) << command;
+}
+
+sf::Image frameImage(const std::string& dir, std::uint64_t frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(frame));
+    sf::Image image;
+    EXPECT_TRUE(image.loadFromFile(dir + name)) << dir + name;
+    return image;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::uint64_t wavSampleFrames(const std::string& path)
+{
+    struct stat info;
+    EXPECT_EQ(0, stat(path.c_str(), &info));
+    return (static_cast<std::uint64_t>(info.st_size) - 44) / 4;  // 16-bit stereo after a 44-byte header
+}
+
+// Share of the pixels of row `y` (x 8..791) that carry the bar line's tint.
+double lineTintShare(const sf::Image& image, unsigned y)
+{
+    int tinted = 0;
+    for (unsigned x = 8; x < 792; ++x) {
+        const sf::Color c = image.getPixel(x, y);
+        tinted += (c.b >= 8 && c.b > c.r) ? 1 : 0;
+    }
+    return tinted / 784.0;
+}
+
+// Leftmost x in the scroller's band (below the bottom bar line) that is not black.
+int scrollerLeftEdge(const sf::Image& image)
+{
+    for (unsigned x = 8; x < 792; ++x) {
+        for (unsigned y = 482; y < 592; ++y) {
+            if (image.getPixel(x, y) != sf::Color::Black) return static_cast<int>(x);
+        }
+    }
+    return -1;
+}
+
+double meanBrightness(const sf::Image& image)
+{
+    double sum = 0.0;
+    for (unsigned y = 8; y < 592; ++y)
+        for (unsigned x = 8; x < 792; ++x) {
+            const sf::Color c = image.getPixel(x, y);
+            sum += c.r + c.g + c.b;
+        }
+    return sum / (784.0 * 584.0 * 3.0);
+}
+
+}
+
+TEST(Capture, MainSceneAndScrollerStartOnTheirOrders)
+{
+    const std::uint64_t mainFrame = firstFrameWhere([](MusicPosition p) { return musicOrder(p) == 2; });
+    const std::uint64_t scrollFrame = firstFrameWhere([](MusicPosition p) { return musicOrder(p) == 3; });
+    ASSERT_NEAR(477.0, double(mainFrame), 2.0);   // 7.93 s
+    ASSERT_NEAR(715.0, double(scrollFrame), 2.0); // 11.90 s
+    const std::string dir = scratchDir("timeline");
+    const std::uint64_t entered = scrollFrame + 12;  // the first character needs a few frames to come in
+    capture("--out '" + dir + "' --logical --first " + std::to_string(mainFrame - 1) + " --last " +
+            std::to_string(entered));
+
+    EXPECT_LT(lineTintShare(frameImage(dir, mainFrame - 1), 25), 0.1);
+    EXPECT_GT(lineTintShare(frameImage(dir, mainFrame), 25), 0.9);  // the top bar line at y 21..30
+
+    for (std::uint64_t frame = scrollFrame - 3; frame < scrollFrame + 3; ++frame) {
+        // Nothing is in the band on the scroller's first frames: it starts right of the view.
+        EXPECT_EQ(-1, scrollerLeftEdge(frameImage(dir, frame))) << frame;
+    }
+    // In the 13th scroller frame the message's first character stands where
+    // scroll counter 13 puts it, which pins the scroller's first frame.
+    const int edge = scrollerLeftEdge(frameImage(dir, entered));
+    EXPECT_NEAR(glyphPosition(1, 13).x, edge, 4.0);
+    EXPECT_EQ((entered - mainFrame + 2) * SamplesPerFrame, wavSampleFrames(dir + "/audio.wav"));
+}
+
+TEST(Capture, FinaleDarkensAndTheCaptureEndsAtTheCloseCue)
+{
+    const std::uint64_t finaleFrame = firstFrameWhere([](MusicPosition p) { return musicOrder(p) == 25; });
+    const std::uint64_t closeFrame = firstFrameWhere(isCloseCue);
+    ASSERT_NEAR(5951.0, double(finaleFrame), 2.0);  // 99.17 s
+    ASSERT_NEAR(6419.0, double(closeFrame), 2.0);   // 106.98 s
+    const std::string dir = scratchDir("finale");
+    capture("--out '" + dir + "' --logical --first " + std::to_string(finaleFrame - 1));
+
+    const double before = meanBrightness(frameImage(dir, finaleFrame - 1));
+    const double during = meanBrightness(frameImage(dir, finaleFrame + 120));
+    EXPECT_LT(during, before * 0.7) << before << " then " << during;
+    EXPECT_TRUE(exists(dir + "/frame-" + std::to_string(closeFrame).insert(0, 6 - std::to_string(closeFrame).size(), '0') + ".png"));
+    char after[64];
+    std::snprintf(after, sizeof after, "/frame-%06llu.png", static_cast<unsigned long long>(closeFrame + 1));
+    EXPECT_FALSE(exists(dir + after));
+    EXPECT_EQ((closeFrame - finaleFrame + 2) * SamplesPerFrame, wavSampleFrames(dir + "/audio.wav"));
+}
