@@ -45,15 +45,17 @@ int leftEdge(const sf::Image& image, int top, int bottom)
 TEST(Render, BorderFillsTheOuterBandAndLeavesTheInsideAlone)
 {
     const BarsFrame bars = createBarsFrame();
-    const sf::Image image = render([&](sf::RenderTarget& t) { stepBorder(t, bars); }, Grey);
-    int wrong = 0;
-    for (int y = 0; y < 600; ++y) {
-        for (int x = 0; x < 800; ++x) {
-            const sf::Color want = isBorderBand(x, y) ? Border : Grey;
-            wrong += sameRgb(image.getPixel(unsigned(x), unsigned(y)), want) ? 0 : 1;
+    for (const bool fast : {false, true}) {
+        const sf::Image image = render([&](sf::RenderTarget& t) { stepBorder(t, bars, fast); }, Grey);
+        int wrong = 0;
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                const sf::Color want = isBorderBand(x, y) ? Border : Grey;
+                wrong += sameRgb(image.getPixel(unsigned(x), unsigned(y)), want) ? 0 : 1;
+            }
         }
+        EXPECT_EQ(0, wrong) << (fast ? "fast" : "one by one");
     }
-    EXPECT_EQ(0, wrong);
 }
 
 TEST(Render, SettledBarsAndLines)
@@ -84,7 +86,8 @@ TEST(Render, FirstFrameShowsNoBarsCloudOrLogoBeforeTheMainScene)
     shader.loadFromMemory(WaveVertexShader, sf::Shader::Vertex);
     Scene scene = createScene(assets.font, assets.logoTexture, shader);
     DemoState state;
-    const sf::Image image = render([&](sf::RenderTarget& t) { drawFrame(t, state, scene, shader); });
+    FastDrawing oneByOne;
+    const sf::Image image = render([&](sf::RenderTarget& t) { drawFrame(t, state, scene, shader, oneByOne); });
     // Frame 1: every star is dark; the title is 10/255 opaque at y 300.
     const int lit = countPixels(image, 8, 8, 792, 290, [](sf::Color c) { return !sameRgb(c, sf::Color::Black); });
     EXPECT_EQ(0, lit);
@@ -100,7 +103,7 @@ TEST(Render, FirstCloudDotOfEachCopyAtItsPlace)
     DemoState state;
     state.mainSceneStarted = true;
     state.barOffset = 100.0;
-    const sf::Image image = render([&](sf::RenderTarget& t) { stepPyramidCloud(t, state, cloud); });
+    const sf::Image image = render([&](sf::RenderTarget& t) { stepPyramidCloud(t, state, cloud, nullptr); });
     // A dot of radius 1 at (30, 102) covers pixels near (30..31, 102..103).
     const auto tinted = [](sf::Color c) { return !sameRgb(c, sf::Color::Black); };
     EXPECT_GT(countPixels(image, 30, 102, 32, 104, tinted), 0);

@@ -76,7 +76,8 @@ TEST(Finale, FadesOneStepAFrameUnderTheSignatureAndTheBorder)
     sf::RenderTexture target;
     ASSERT_TRUE(target.create(800, 600));
     target.clear();
-    drawFrame(target, state, scene, shader);
+    FastDrawing oneByOne;
+    drawFrame(target, state, scene, shader, oneByOne);
     target.display();
     const sf::Image image = target.getTexture().copyToImage();
     EXPECT_EQ(sf::Color(0, 0, 0, 255), scene.finale.fadeRect.getFillColor());
@@ -111,7 +112,7 @@ TEST(Scroller, CharactersStandOnTheirPathInTheirHues)
     sf::RenderTexture wide;
     ASSERT_TRUE(wide.create(1000, 600));
     wide.clear();
-    stepScroller(wide, state, scroller);
+    stepScroller(wide, state, scroller, false);
     wide.display();
     EXPECT_EQ(2, state.scrollCounter);
     const sf::Image first = wide.getTexture().copyToImage();
@@ -125,7 +126,7 @@ TEST(Scroller, CharactersStandOnTheirPathInTheirHues)
     sf::RenderTexture target;
     ASSERT_TRUE(target.create(800, 600));
     target.clear();
-    stepScroller(target, state, scroller);
+    stepScroller(target, state, scroller, false);
     target.display();
     EXPECT_EQ(151, state.scrollCounter);
     const sf::Image later = target.getTexture().copyToImage();
@@ -149,7 +150,7 @@ TEST(Scroller, SignatureOfAFinaleFrameNeverShowsInTheNextScrollerFrame)
     ASSERT_TRUE(target.create(800, 600));
     stepFinale(target, state, finale, scroller.scrollerText);
     target.clear();
-    stepScroller(target, state, scroller);
+    stepScroller(target, state, scroller, false);
     target.display();
     const sf::Image image = target.getTexture().copyToImage();
     EXPECT_EQ(0, countPixels(image, 0, 0, 800, 480, [](sf::Color c) { return !sameRgb(c, sf::Color::Black); }));

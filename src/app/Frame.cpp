@@ -10,16 +10,23 @@ Scene createScene(const sf::Font& font, const sf::Texture& logoTexture, const sf
                  createScroller(font), createTitleCard(font), createPyramidCloud()};
 }
 
-bool drawFrame(sf::RenderTarget& target, DemoState& state, Scene& scene, sf::Shader& waveShader)
+void prepareFastDrawing(FastDrawing& fast, const sf::RenderTarget& target, const Scene& scene)
 {
-    stepStarfield(target, state, scene.starfield);
+    prepareCloudBatch(fast.cloud, target, scene.cloud);
+    fast.enabled = true;
+}
+
+bool drawFrame(sf::RenderTarget& target, DemoState& state, Scene& scene, sf::Shader& waveShader,
+               FastDrawing& fast)
+{
+    stepStarfield(target, state, scene.starfield, fast.enabled);
     if (state.mainSceneStarted) {
         stepBars(target, state, scene.bars);
-        stepPyramidCloud(target, state, scene.cloud);
+        stepPyramidCloud(target, state, scene.cloud, fast.enabled ? &fast.cloud : nullptr);
         stepLogo(target, state, scene.logo, waveShader);
         stepBarLines(target, state, scene.bars);
         if (state.scrollerStarted) {
-            stepScroller(target, state, scene.scroller);
+            stepScroller(target, state, scene.scroller, fast.enabled);
         }
     }
     if (titleOnScreen(scene.title)) {
@@ -29,7 +36,7 @@ bool drawFrame(sf::RenderTarget& target, DemoState& state, Scene& scene, sf::Sha
     if (isFinaleOrder(state.musicPosition)) {
         closeCue = stepFinale(target, state, scene.finale, scene.scroller.scrollerText);
     }
-    stepBorder(target, scene.bars);
+    stepBorder(target, scene.bars, fast.enabled);
     return closeCue;
 }
 

@@ -29,10 +29,23 @@ struct Scene {
     PyramidCloud cloud;
 };
 
+// How the shapes reach the target. The fast way gives the same pixels with far
+// fewer triangles and draw calls; without it (`enabled` false) every shape is
+// drawn on its own, which is the reference the fast way is checked against.
+struct FastDrawing {
+    bool enabled = false;
+    CloudBatch cloud;
+};
+
 // Lets every effect build its drawables and records, in start-up order.
 Scene createScene(const sf::Font& font, const sf::Texture& logoTexture, const sf::Shader& waveShader);
+
+// Prepares the fast way of drawing the scene on this target (its size and view
+// as they are now).
+void prepareFastDrawing(FastDrawing& fast, const sf::RenderTarget& target, const Scene& scene);
 
 // The drawing steps of one frame, from the starfield to the border, after the
 // music position of this frame has been read. Returns true when the close cue
 // held in the finale.
-bool drawFrame(sf::RenderTarget& target, DemoState& state, Scene& scene, sf::Shader& waveShader);
+bool drawFrame(sf::RenderTarget& target, DemoState& state, Scene& scene, sf::Shader& waveShader,
+               FastDrawing& fast);

@@ -43,6 +43,8 @@ int main()
     waveShader.loadFromMemory(WaveVertexShader, sf::Shader::Vertex);
 
     Scene scene = createScene(font, logoTexture, waveShader);
+    FastDrawing fast;
+    prepareFastDrawing(fast, window, scene);
 
     // Last, so that playback begins right before the first frame.
     BASS_Init(DefaultAudioDevice, OutputRate, 0, nullptr, nullptr);
@@ -57,7 +59,7 @@ int main()
         handleEvents(window, state);
         window.clear(sf::Color(0, 0, 0, 255));
         updateCues(state, static_cast<MusicPosition>(BASS_ChannelGetPosition(musicHandle, BASS_POS_MUSIC_ORDER)));
-        const bool closeCue = drawFrame(window, state, scene, waveShader);
+        const bool closeCue = drawFrame(window, state, scene, waveShader, fast);
         if (closeCue) {
             window.close();
         }

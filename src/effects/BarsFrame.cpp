@@ -28,6 +28,17 @@ BarsFrame createBarsFrame()
     bars.frameRect.setFillColor(sf::Color(0, 0, 0, 0));
     bars.frameRect.setOutlineColor(BorderColor);
     bars.frameRect.setOutlineThickness(BorderThickness);
+    bars.borderBand = sf::VertexArray(sf::Triangles);
+    const float bandRects[4][4] = {{0.0f, 0.0f, ViewWidth, BorderThickness},
+                                   {0.0f, 600.0f - BorderThickness, ViewWidth, BorderThickness},
+                                   {0.0f, BorderThickness, BorderThickness, 600.0f - 2 * BorderThickness},
+                                   {ViewWidth - BorderThickness, BorderThickness, BorderThickness, 600.0f - 2 * BorderThickness}};
+    for (const auto& r : bandRects) {
+        const sf::Vector2f a(r[0], r[1]), b(r[0] + r[2], r[1]), c(r[0], r[1] + r[3]), d(r[0] + r[2], r[1] + r[3]);
+        for (const sf::Vector2f& corner : {a, b, c, b, d, c}) {
+            bars.borderBand.append(sf::Vertex(corner, BorderColor));
+        }
+    }
     bars.letterboxBar.setSize(sf::Vector2f(ViewWidth, BarHeight));
     bars.barLine.setSize(sf::Vector2f(ViewWidth, LineHeight));
     return bars;
@@ -63,7 +74,11 @@ void stepBarLines(sf::RenderTarget& target, const DemoState& state, BarsFrame& b
     target.draw(bars.barLine);
 }
 
-void stepBorder(sf::RenderTarget& target, const BarsFrame& bars)
+void stepBorder(sf::RenderTarget& target, const BarsFrame& bars, bool fast)
 {
-    target.draw(bars.frameRect);
+    if (fast) {
+        target.draw(bars.borderBand);
+    } else {
+        target.draw(bars.frameRect);
+    }
 }

@@ -9,6 +9,7 @@
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
 
 constexpr double BarSlideEnd = 100.0;   // logical pixels
 constexpr int MaxWaveAmplitude = 20;
@@ -17,6 +18,7 @@ struct BarsFrame {
     sf::RectangleShape frameRect;       // the border: transparent inside, outline outside
     sf::RectangleShape letterboxBar;    // drawn as the top and as the bottom bar
     sf::RectangleShape barLine;         // drawn as the top and as the bottom line
+    sf::VertexArray borderBand;         // the border's outline alone, for the fast way
 };
 
 BarsFrame createBarsFrame();
@@ -30,5 +32,6 @@ void stepBars(sf::RenderTarget& target, DemoState& state, BarsFrame& bars);
 // Draws both bar lines, in the colour the bars step gave them.
 void stepBarLines(sf::RenderTarget& target, const DemoState& state, BarsFrame& bars);
 
-// Draws the border; last of every frame.
-void stepBorder(sf::RenderTarget& target, const BarsFrame& bars);
+// Draws the border; last of every frame. The fast way leaves out the border's
+// transparent inside, which changes no pixel but costs a full-view blend.
+void stepBorder(sf::RenderTarget& target, const BarsFrame& bars, bool fast);

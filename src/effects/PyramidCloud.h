@@ -5,6 +5,7 @@
 // as two tinted copies that turn with `rotationAngle` and ride with the bars.
 
 #include "app/DemoState.h"
+#include "effects/DotBatch.h"
 #include "effects/Helpers.h"
 
 #include <SFML/Graphics/CircleShape.hpp>
@@ -21,8 +22,20 @@ struct PyramidCloud {
     std::vector<Particle> cloudPoints;
 };
 
+// The fast way of drawing the dots, and its scratch lists of dot positions.
+struct CloudBatch {
+    DotBatch dots;
+    std::vector<sf::Vector2f> left;
+    std::vector<sf::Vector2f> right;
+};
+
 // Builds the cloud, taking 4199 numbers from rand(): one per new point.
 PyramidCloud createPyramidCloud();
 
-// Turns, projects and draws every point twice: left copy, then right copy.
-void stepPyramidCloud(sf::RenderTarget& target, const DemoState& state, PyramidCloud& cloud);
+// Measures the dot masks for drawing the cloud on this target the fast way.
+void prepareCloudBatch(CloudBatch& batch, const sf::RenderTarget& target, const PyramidCloud& cloud);
+
+// Turns, projects and draws every point twice, in a pink copy on the left and
+// a green one on the right. Without a batch that fits the target, each dot is
+// drawn on its own, left then right.
+void stepPyramidCloud(sf::RenderTarget& target, const DemoState& state, PyramidCloud& cloud, CloudBatch* batch);

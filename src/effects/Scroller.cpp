@@ -18,13 +18,23 @@ int scrollerHue(int i, std::int32_t scrollCounter)
     return (i + 2 * scrollCounter) % HueDegrees;
 }
 
-void stepScroller(sf::RenderTarget& target, DemoState& state, Scroller& scroller)
+void stepScroller(sf::RenderTarget& target, DemoState& state, Scroller& scroller, bool fast)
 {
     sf::Text& text = scroller.scrollerText;
     const std::locale locale;
+    // A character's glyph stays within one character size of its position.
+    const float reach = static_cast<float>(text.getCharacterSize());
+    const sf::View& view = target.getView();
+    const float viewLeft = view.getCenter().x - view.getSize().x / 2.0f - reach;
+    const float viewRight = view.getCenter().x + view.getSize().x / 2.0f + reach;
     for (int i = 0; ScrollerMessage[i] != '\0'; ++i) {
+        const sf::Vector2f position = glyphPosition(i + 1, state.scrollCounter);
+        const bool last = ScrollerMessage[i + 1] == '\0';
+        if (fast && !last && (position.x < viewLeft || position.x > viewRight)) {
+            continue;
+        }
         text.setString(sf::String(ScrollerMessage[i], locale));
-        text.setPosition(glyphPosition(i + 1, state.scrollCounter));
+        text.setPosition(position);
         text.setFillColor(hsvToColor(scrollerHue(i, state.scrollCounter), ScrollerSaturation, ScrollerValue));
         target.draw(text);
     }

@@ -24,4 +24,6 @@ Scroller createScroller(const sf::Font& font);
 int scrollerHue(int i, std::int32_t scrollCounter);
 
 // Draws every character of the message, then advances the scroll counter.
-void stepScroller(sf::RenderTarget& target, DemoState& state, Scroller& scroller);
+// The fast way sets up and draws only the characters that can reach the view,
+// and leaves the text object as the last character left it.
+void stepScroller(sf::RenderTarget& target, DemoState& state, Scroller& scroller, bool fast);

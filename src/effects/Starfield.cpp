@@ -110,7 +110,7 @@ void settleStar(Particle& star)
     }
 }
 
-void stepStarfield(sf::RenderTarget& target, const DemoState& state, Starfield& starfield)
+void stepStarfield(sf::RenderTarget& target, const DemoState& state, Starfield& starfield, bool fast)
 {
     sf::CircleShape& circle = starfield.starCircle;
     for (Particle& star : starfield.stars) {
@@ -120,7 +120,10 @@ void stepStarfield(sf::RenderTarget& target, const DemoState& state, Starfield& 
         const sf::Vector2i seen = projectStar(star);
         circle.setPosition(static_cast<float>(seen.x), static_cast<float>(seen.y));
         star.x += StarStep;
-        target.draw(circle);
+        const bool invisible = star.radius == 0.0f || circle.getFillColor().a == 0;
+        if (!(fast && invisible)) {
+            target.draw(circle);
+        }
         settleStar(star);
     }
 }
