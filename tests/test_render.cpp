@@ -66,7 +66,7 @@ TEST(Render, SettledBarsAndLines)
     state.barAlpha = 255;
     state.barOffset = 100.0;
     const sf::Image image = render([&](sf::RenderTarget& t) {
-        stepBars(t, state, bars);
+        stepBars(t, state, bars, false);
         stepBarLines(t, state, bars);
     }, Grey);
     struct Band { int top, bottom; sf::Color colour; };

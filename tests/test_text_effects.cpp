@@ -63,7 +63,7 @@ TEST(Finale, FadesOneStepAFrameUnderTheSignatureAndTheBorder)
     ASSERT_TRUE(small.create(16, 16));
     std::vector<int> alphas;
     for (int frame = 1; frame <= 254; ++frame) {
-        EXPECT_FALSE(stepFinale(small, state, scene.finale, scene.scroller.scrollerText));
+        EXPECT_FALSE(stepFinale(small, state, scene.finale, scene.scroller.scrollerText, false));
         alphas.push_back(scene.finale.fadeRect.getFillColor().a);
     }
     EXPECT_EQ(1, alphas.front());
@@ -91,10 +91,10 @@ TEST(Finale, FadesOneStepAFrameUnderTheSignatureAndTheBorder)
     EXPECT_EQ(784 * 8 * 2 + 584 * 8 * 2 + 64 * 4,  // the 8-pixel band all round
               countPixels(image, 0, 0, 800, 600, [](sf::Color c) { return sameRgb(c, Border); }));
 
-    EXPECT_FALSE(stepFinale(small, state, scene.finale, scene.scroller.scrollerText));
+    EXPECT_FALSE(stepFinale(small, state, scene.finale, scene.scroller.scrollerText, false));
     EXPECT_EQ(255, scene.finale.fadeRect.getFillColor().a);
     state.musicPosition = makeMusicPosition(26, 62);
-    EXPECT_TRUE(stepFinale(small, state, scene.finale, scene.scroller.scrollerText));
+    EXPECT_TRUE(stepFinale(small, state, scene.finale, scene.scroller.scrollerText, false));
 }
 
 TEST(Scroller, CharactersStandOnTheirPathInTheirHues)
@@ -148,7 +148,7 @@ TEST(Scroller, SignatureOfAFinaleFrameNeverShowsInTheNextScrollerFrame)
     state.musicPosition = makeMusicPosition(25, 0);
     sf::RenderTexture target;
     ASSERT_TRUE(target.create(800, 600));
-    stepFinale(target, state, finale, scroller.scrollerText);
+    stepFinale(target, state, finale, scroller.scrollerText, false);
     target.clear();
     stepScroller(target, state, scroller, false);
     target.display();

@@ -21,7 +21,7 @@ bool drawFrame(sf::RenderTarget& target, DemoState& state, Scene& scene, sf::Sha
 {
     stepStarfield(target, state, scene.starfield, fast.enabled);
     if (state.mainSceneStarted) {
-        stepBars(target, state, scene.bars);
+        stepBars(target, state, scene.bars, fast.enabled);
         stepPyramidCloud(target, state, scene.cloud, fast.enabled ? &fast.cloud : nullptr);
         stepLogo(target, state, scene.logo, waveShader);
         stepBarLines(target, state, scene.bars);
@@ -34,7 +34,7 @@ bool drawFrame(sf::RenderTarget& target, DemoState& state, Scene& scene, sf::Sha
     }
     bool closeCue = false;
     if (isFinaleOrder(state.musicPosition)) {
-        closeCue = stepFinale(target, state, scene.finale, scene.scroller.scrollerText);
+        closeCue = stepFinale(target, state, scene.finale, scene.scroller.scrollerText, fast.enabled);
     }
     stepBorder(target, scene.bars, fast.enabled);
     return closeCue;

@@ -1,5 +1,7 @@
 #include "effects/BarsFrame.h"
 
+#include "effects/Helpers.h"
+
 namespace {
 
 constexpr float ViewWidth = 800.0f;
@@ -54,16 +56,17 @@ void updateBars(DemoState& state)
     }
 }
 
-void stepBars(sf::RenderTarget& target, DemoState& state, BarsFrame& bars)
+void stepBars(sf::RenderTarget& target, DemoState& state, BarsFrame& bars, bool fast)
 {
     updateBars(state);
     const sf::Uint8 alpha = static_cast<sf::Uint8>(state.barAlpha);
     bars.letterboxBar.setFillColor(sf::Color(0, 0, 0, alpha));
     bars.barLine.setFillColor(sf::Color(LineColor.r, LineColor.g, LineColor.b, alpha));
+    const sf::RenderStates states = fast ? statesFor(bars.letterboxBar.getFillColor()) : sf::RenderStates::Default;
     bars.letterboxBar.setPosition(0.0f, topBarY(state.barOffset));
-    target.draw(bars.letterboxBar);
+    target.draw(bars.letterboxBar, states);
     bars.letterboxBar.setPosition(0.0f, bottomBarY(state.barOffset));
-    target.draw(bars.letterboxBar);
+    target.draw(bars.letterboxBar, states);
 }
 
 void stepBarLines(sf::RenderTarget& target, const DemoState& state, BarsFrame& bars)

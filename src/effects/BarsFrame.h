@@ -26,8 +26,9 @@ BarsFrame createBarsFrame();
 // One main-scene frame of the bars' state: opacity, slide, wave strength.
 void updateBars(DemoState& state);
 
-// Updates the bars' state and draws both bars.
-void stepBars(sf::RenderTarget& target, DemoState& state, BarsFrame& bars);
+// Updates the bars' state and draws both bars. The fast way writes opaque
+// bars without blending, which gives the same pixels.
+void stepBars(sf::RenderTarget& target, DemoState& state, BarsFrame& bars, bool fast);
 
 // Draws both bar lines, in the colour the bars step gave them.
 void stepBarLines(sf::RenderTarget& target, const DemoState& state, BarsFrame& bars);

@@ -74,3 +74,8 @@ sf::Vector2i projectCloudPoint(Particle point)
     return sf::Vector2i(static_cast<std::int32_t>(static_cast<double>(point.x) / (d + 300) * 150.0 + 150.0),
                         static_cast<std::int32_t>(static_cast<double>(point.y) / (d + 120) * 60.0 + 60.0));
 }
+
+sf::RenderStates statesFor(sf::Color fill)
+{
+    return fill.a == 255 ? sf::RenderStates(sf::BlendNone) : sf::RenderStates::Default;
+}

@@ -6,6 +6,7 @@
 // integer truncates toward zero; float results are rounded once, at the end.
 
 #include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
@@ -40,3 +41,7 @@ sf::Vector2i projectStar(Particle star);
 
 // Where a cloud point appears in the cloud's own 300 x 120 box.
 sf::Vector2i projectCloudPoint(Particle point);
+
+// Render states for a shape filled with `fill`: an opaque fill is written
+// without blending (the same pixels, less work), anything else is blended.
+sf::RenderStates statesFor(sf::Color fill);

@@ -1,6 +1,7 @@
 #include "effects/TitleFinale.h"
 
 #include "Assets.h"
+#include "effects/Helpers.h"
 #include "music/MusicPosition.h"
 
 #include <locale>
@@ -53,14 +54,14 @@ void stepTitleCard(sf::RenderTarget& target, DemoState& state, TitleCard& title)
     target.draw(text);
 }
 
-bool stepFinale(sf::RenderTarget& target, const DemoState& state, Finale& finale, sf::Text& scrollerText)
+bool stepFinale(sf::RenderTarget& target, const DemoState& state, Finale& finale, sf::Text& scrollerText, bool fast)
 {
     sf::Color fade = finale.fadeRect.getFillColor();
     if (fade.a != 255) {
         fade.a += 1;
     }
     finale.fadeRect.setFillColor(fade);
-    target.draw(finale.fadeRect);
+    target.draw(finale.fadeRect, fast ? statesFor(fade) : sf::RenderStates::Default);
 
     scrollerText.setString(sf::String(SignatureText, std::locale()));
     scrollerText.setPosition(SignaturePosition);

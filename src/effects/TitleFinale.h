@@ -37,5 +37,6 @@ bool titleOnScreen(const TitleCard& title);
 void stepTitleCard(sf::RenderTarget& target, DemoState& state, TitleCard& title);
 
 // Darkens the picture by one more step, draws the signature with the
-// scroller's text object, and returns whether the close cue holds.
-bool stepFinale(sf::RenderTarget& target, const DemoState& state, Finale& finale, sf::Text& scrollerText);
+// scroller's text object, and returns whether the close cue holds. The fast
+// way writes the fade without blending once it is opaque.
+bool stepFinale(sf::RenderTarget& target, const DemoState& state, Finale& finale, sf::Text& scrollerText, bool fast);
