@@ -7,6 +7,10 @@ cd "$(dirname "$0")"
 tools/install-deps.sh $(cat tools/build-packages.txt tools/test-packages.txt)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_TESTS=ON
 cmake --build build -j"$(nproc)"
+# A second build with AddressSanitizer and UndefinedBehaviorSanitizer, used by
+# the test reliability.sanitizers.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_TESTS=ON -DDEMO_SANITIZE=ON
+cmake --build build-asan -j"$(nproc)" --target unit_tests demo demo-capture
 
 export MESA_SHADER_CACHE_DIR="$PWD/build/mesa-shader-cache"
 mkdir -p "$MESA_SHADER_CACHE_DIR"

@@ -7,7 +7,7 @@
 #include "music/ModuleRenderer.h"
 #include "music/MusicPosition.h"
 
-#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -147,4 +147,37 @@ TEST(Capture, FinaleDarkensAndTheCaptureEndsAtTheCloseCue)
     std::snprintf(after, sizeof after, "/frame-%06llu.png", static_cast<unsigned long long>(closeFrame + 1));
     EXPECT_FALSE(exists(dir + after));
     EXPECT_EQ((closeFrame - finaleFrame + 2) * SamplesPerFrame, wavSampleFrames(dir + "/audio.wav"));
+}
+
+TEST(Capture, ShaderThatDoesNotCompileLeavesTheLogoUnbent)
+{
+    // Frame 640: the bars have settled and the wave is at full strength.
+    const std::string dir = scratchDir("broken-shader");
+    const std::string command = std::string(BROKEN_SHADER_CAPTURE_PROGRAM) + " --out '" + dir +
+                                "' --logical --first 640 --last 640 2>/dev/null";
+    ASSERT_EQ(0, std::system(command.c_str()));
+    const sf::Image frame = frameImage(dir, 640);
+
+    sf::Texture logo;
+    ASSERT_TRUE(logo.loadFromMemory(LogoImage.data, LogoImage.size, sf::IntRect()));
+    sf::Sprite unbent(logo);
+    unbent.setScale(0.5f, 0.5f);
+    unbent.setPosition(200.0f, 5.0f);
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(800, 600));
+    target.clear(sf::Color::Black);
+    target.draw(unbent);
+    target.display();
+    const sf::Image expected = target.getTexture().copyToImage();
+    // The logo's own box, on the opaque bar: nothing else is drawn there.
+    int different = 0;
+    int drawn = 0;
+    for (unsigned y = 35; y < 104; ++y) {
+        for (unsigned x = 216; x < 576; ++x) {
+            different += frame.getPixel(x, y) == expected.getPixel(x, y) ? 0 : 1;
+            drawn += frame.getPixel(x, y) == sf::Color::Black ? 0 : 1;
+        }
+    }
+    EXPECT_GT(drawn, 5000);
+    EXPECT_EQ(0, different);
 }

@@ -53,6 +53,10 @@ int main()
     BASS_ChannelPlay(musicHandle, 1);
 
     DemoState state;
+#ifdef DEMO_FRAME_REPORT
+    // Test builds only: the frame rate the loop kept, reported at the end.
+    const sf::Clock loopClock;
+#endif
 
     // --- Frame loop ----------------------------------------------------------
     while (window.isOpen()) {
@@ -69,5 +73,9 @@ int main()
 
     // --- Shutdown: the music first, then the locals in reverse order ---------
     BASS_Free();
+#ifdef DEMO_FRAME_REPORT
+    std::fprintf(stderr, "frames %llu in %.3f s\n", static_cast<unsigned long long>(state.frameCounter - 1),
+                 loopClock.getElapsedTime().asSeconds());
+#endif
     return 0;
 }

@@ -1,27 +1,58 @@
 #!/usr/bin/env bash
 # The demo plays the whole tune and ends by itself with status 0 at the close
 # cue (107 s), once with OpenAL Soft's null output and once with no usable
-# output at all. Both runs share the display and go side by side.
-# Usage: runs_to_end.sh DEMO NULL_CONF NONE_CONF
+# output at all; both runs share the display and go side by side. The first
+# run also shows that memory stays flat over the run (resident size at 20 s
+# and at 100 s) and that the music is released before the window.
+# Usage: runs_to_end.sh DEMO NULL_CONF NONE_CONF RELEASE_ORDER_LIBRARY
 set -u
-demo=$1
+demo=$1 release_lib=$4
 earliest=106.5 latest=109
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 pids=() names=() starts=()
 for conf in "$2" "$3"; do
-    ALSOFT_CONF=$conf timeout --kill-after=5 150 "$demo" >/dev/null 2>&1 &
+    if [ ${#pids[@]} = 0 ]; then
+        ALSOFT_CONF=$conf RELEASE_LOG=$log LD_PRELOAD=$release_lib timeout --kill-after=5 150 "$demo" >/dev/null 2>&1 &
+    else
+        ALSOFT_CONF=$conf timeout --kill-after=5 150 "$demo" >/dev/null 2>&1 &
+    fi
     pids+=($!) names+=("$(basename "$conf")") starts+=("$(date +%s.%N)")
 done
 failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The demo itself is the child of timeout.
+resident_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$(pgrep -P "${pids[0]}" | head -n 1)/status" 2>/dev/null; }
+sleep 20
+early=$(resident_kb)
+sleep 80
+late=$(resident_kb)
+if [ -z "$early" ] || [ -z "$late" ]; then
+    fail "could not read the resident size at 20 s ($early kB) and 100 s ($late kB)"
+else
+    echo "resident size: $early kB at 20 s, $late kB at 100 s"
+    [ $((late - early)) -lt 2048 ] || fail "resident size grew by $((late - early)) kB between 20 s and 100 s"
+fi
+
 for i in 0 1; do
     wait "${pids[$i]}"
     status=$?
     elapsed=$(echo "$(date +%s.%N) - ${starts[$i]}" | bc)
     if [ "$status" -ne 0 ]; then
-        echo "FAIL (${names[$i]}): status $status after $elapsed s"; failures=$((failures + 1))
+        fail "(${names[$i]}): status $status after $elapsed s"
     elif [ "$(echo "$elapsed < $earliest || $elapsed > $latest" | bc)" = 1 ]; then
-        echo "FAIL (${names[$i]}): ended after $elapsed s, expected $earliest to $latest"; failures=$((failures + 1))
+        fail "(${names[$i]}): ended after $elapsed s, expected $earliest to $latest"
     else
         echo "ok (${names[$i]}): ended by itself with status 0 after $elapsed s"
     fi
 done
+
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
+if music_released_before_window "$log"; then
+    echo "ok: the music was released before the window"
+else
+    fail "release order at the close cue: $(tr '\n' ';' <"$log")"
+fi
 exit "$failures"

@@ -8,36 +8,18 @@ demo=$1 x_close=$2
 title='Talix * Brumvel, 2018'
 failures=0 pid= window= status=
 work=$(mktemp -d)
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"; }
+cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-start_demo() {
-    "$demo" &
-    pid=$!
-    window=
-    for _ in $(seq 150); do
-        window=$(xdotool search --name '^Talix \* Brumvel, 2018$' 2>/dev/null | head -n 1)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
+
+# Starts the demo and gives it a second to draw.
+open_demo() {
+    start_demo "$demo"
     [ -n "$window" ] || fail "no window appeared"
     sleep 1
-}
-
-# Waits up to $1 seconds for the demo to end; sets status ("running" if not).
-wait_exit() {
-    for _ in $(seq $(($1 * 20))); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill "$pid"; wait "$pid" 2>/dev/null
-        status=running
-    else
-        wait "$pid"; status=$?
-    fi
-    pid=
 }
 
 geometry() { xdotool getwindowgeometry --shell "$window" | tr '\n' ' '; }
@@ -49,7 +31,7 @@ region_max() {
 pixel() { convert "$work/shot.png" -format "%[fx:round(255*p{$1}.r)],%[fx:round(255*p{$1}.g)],%[fx:round(255*p{$1}.b)]" info:; }
 
 echo "# size, side bands, Escape"
-start_demo
+open_demo
 eval "$(geometry)"
 [ "${WIDTH:-0}x${HEIGHT:-0}" = 1920x1080 ] || fail "window is ${WIDTH:-?}x${HEIGHT:-?}, expected 1920x1080"
 import -window root "$work/shot.png"
@@ -59,18 +41,17 @@ import -window root "$work/shot.png"
 [ "$(pixel 245,540)" = 0,150,255 ] || fail "left border of the view is $(pixel 245,540)"
 [ "$(pixel 1674,540)" = 0,150,255 ] || fail "right border of the view is $(pixel 1674,540)"
 [ "$(pixel 960,5)" = 0,150,255 ] || fail "top border of the view is $(pixel 960,5)"
-xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
-wait_exit 1
+escape_and_wait 1
 [ "$status" = 0 ] || fail "Escape: status $status, expected 0 within a second"
 
 echo "# close request"
-start_demo
+open_demo
 "$x_close" "$title" || fail "could not send the close request"
 wait_exit 1
 [ "$status" = 0 ] || fail "close request: status $status, expected 0 within a second"
 
 echo "# dragging with each mouse button"
-start_demo
+open_demo
 for button in 1 3 2; do
     eval "$(geometry)"
     x0=$X y0=$Y
@@ -87,8 +68,7 @@ for button in 1 3 2; do
     eval "$(geometry)"
     [ "$X,$Y" = "$((x0 + 100)),$((y0 + 30))" ] || fail "button $button: window moved after release"
 done
-xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
-wait_exit 1
+escape_and_wait 1
 [ "$status" = 0 ] || fail "Escape after dragging: status $status"
 
 [ "$failures" -eq 0 ] && echo "all window checks passed"

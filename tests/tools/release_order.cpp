@@ -1,0 +1,50 @@
+/* Preloaded into the demo by a test: notes, in a file named by RELEASE_LOG,
+ * every release of an audio device, every window closed (its X window goes
+ * at once) and every window object destroyed, in the order they happen, then
+ * calls the real function. */
+#include <dlfcn.h>
+#include <cstdio>
+#include <cstdlib>
+
+struct ALCdevice;
+
+namespace {
+
+void note(const char* what)
+{
+    const char* path = std::getenv("RELEASE_LOG");
+    std::FILE* log = path != nullptr ? std::fopen(path, "a") : nullptr;
+    if (log != nullptr) {
+        std::fprintf(log, "%s\n", what);
+        std::fclose(log);
+    }
+}
+
+}
+
+extern "C" {
+
+char alcCloseDevice(ALCdevice* device)
+{
+    auto real = reinterpret_cast<char (*)(ALCdevice*)>(dlsym(RTLD_NEXT, "alcCloseDevice"));
+    note("audio device released");
+    return real(device);
+}
+
+// sf::Window::close()
+void _ZN2sf6Window5closeEv(void* self)
+{
+    auto real = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_NEXT, "_ZN2sf6Window5closeEv"));
+    note("window closed");
+    real(self);
+}
+
+// sf::RenderWindow::~RenderWindow()
+void _ZN2sf12RenderWindowD1Ev(void* self)
+{
+    auto real = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_NEXT, "_ZN2sf12RenderWindowD1Ev"));
+    note("window object destroyed");
+    real(self);
+}
+
+}
