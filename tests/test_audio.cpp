@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -69,6 +70,8 @@ void expectRealTime()
     const Clock::time_point start = Clock::now();
     const MusicHandle handle = startPlaying(ModuleData.data, ModuleData.size);
     const double reached = secondsUntilRow16(handle, start);
+    std::printf("order 0 row 16 reported %.1f ms after play; it starts at %.1f ms\n", reached * 1000.0,
+                16 * RowSeconds * 1000.0);
     EXPECT_NEAR(16 * RowSeconds, reached, 0.060);
     BASS_Free();
 }

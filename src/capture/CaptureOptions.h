@@ -1,0 +1,28 @@
+#pragma once
+
+// The command line of the capture tool.
+
+#include <cstdint>
+#include <string>
+
+struct CaptureOptions {
+    std::string outDir;          // --out: PNG frames and audio.wav
+    std::string videoFile;       // --video: H.264 and AAC through ffmpeg
+    std::string sheetFile;       // --sheet: 4 x 4 contact sheet
+    std::uint64_t first = 1;     // --first: first frame written, counting from 1
+    std::uint64_t last = 0;      // --last: last frame written; 0 is the close-cue frame
+    std::uint64_t every = 1;     // --every: write every K-th frame from the first
+    bool logical = false;        // --logical: the 800 x 600 view itself
+    bool bench = false;          // --bench: time the frames, write nothing
+    bool reference = false;      // --reference: with --bench, also time the one-by-one drawing
+    bool help = false;
+};
+
+struct ParsedOptions {
+    CaptureOptions options;
+    std::string error;           // empty when the command line is valid
+};
+
+ParsedOptions parseCaptureOptions(int argc, const char* const* argv);
+
+extern const char CaptureUsage[];
