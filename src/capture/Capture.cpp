@@ -516,7 +516,7 @@ int runCapture(const CaptureOptions& options)
         const bool closeCue = drawFrame(target, state, scene, waveShader, fast);
         target.display();
         const bool chosenFrame = frame >= first && (frame - first) % options.every == 0;
-        const bool forSheet = std::find(sheet.frames.begin(), sheet.frames.end(), frame) != sheet.frames.end();
+        const auto sheetSlot = std::find(sheet.frames.begin(), sheet.frames.end(), frame);
         if (chosenFrame && (!options.outDir.empty() || video.pid >= 0)) {
             const sf::Image image = target.getTexture().copyToImage();
             if (!options.outDir.empty() && !image.saveToFile(framePath(options.outDir, frame))) {
@@ -528,10 +528,9 @@ int runCapture(const CaptureOptions& options)
                 failed = true;
             }
         }
-        if (forSheet) {
-            const auto slot = static_cast<std::size_t>(std::find(sheet.frames.begin(), sheet.frames.end(), frame) -
-                                                       sheet.frames.begin());
-            addToSheet(sheet, target.getTexture(), slot, frame, font);
+        if (sheetSlot != sheet.frames.end()) {
+            addToSheet(sheet, target.getTexture(), static_cast<std::size_t>(sheetSlot - sheet.frames.begin()), frame,
+                       font);
         }
         advanceFrameCounters(state);
         if (chosenFrame && !failed) {

@@ -236,13 +236,14 @@ void prepareDotBatch(DotBatch& batch, const sf::RenderTarget& target, const sf::
                     const int x = baseX + dx;
                     const int y = baseY + dy;
                     const bool inside = x >= 0 && y >= 0 && x < int(image.getSize().x) && y < int(image.getSize().y);
-                    if (inside && image.getPixel(unsigned(x), unsigned(y)).r != 0) {
+                    const bool lit = inside && image.getPixel(unsigned(x), unsigned(y)).r != 0;
+                    const bool inMargin = dx < 0 || dy < 0 || dx == reach || dy == reach;
+                    if (lit && !inMargin) {
                         mask.covered.emplace_back(dx, dy);
                     }
-                    // A probe on the edge of the texture or touching the margin is not trusted.
-                    clipped = clipped || !inside ||
-                              ((dx < 0 || dy < 0 || dx == reach || dy == reach) && inside &&
-                               image.getPixel(unsigned(x), unsigned(y)).r != 0);
+                    // A probe cut by the texture's edge, or reaching into the
+                    // margin around its box, is not trusted.
+                    clipped = clipped || !inside || (lit && inMargin);
                 }
             }
             if (!clipped) {
