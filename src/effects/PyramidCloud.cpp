@@ -25,6 +25,17 @@ Particle apex(std::int32_t x, std::int32_t y, std::int32_t z)
     return point;
 }
 
+// One point's two dots, left copy first, each drawn on its own.
+void drawDotPair(sf::RenderTarget& target, sf::CircleShape& circle, sf::Vector2f left, sf::Vector2f right)
+{
+    circle.setPosition(left);
+    circle.setFillColor(LeftTint);
+    target.draw(circle);
+    circle.setPosition(right);
+    circle.setFillColor(RightTint);
+    target.draw(circle);
+}
+
 }
 
 PyramidCloud createPyramidCloud()
@@ -80,12 +91,7 @@ void stepPyramidCloud(sf::RenderTarget& target, const DemoState& state, PyramidC
             lowest = std::max(lowest, top);
             continue;
         }
-        circle.setPosition(left);
-        circle.setFillColor(LeftTint);
-        target.draw(circle);
-        circle.setPosition(right);
-        circle.setFillColor(RightTint);
-        target.draw(circle);
+        drawDotPair(target, circle, left, right);
     }
     if (!batched) {
         return;
@@ -94,12 +100,7 @@ void stepPyramidCloud(sf::RenderTarget& target, const DemoState& state, PyramidC
     // the dots go one by one, interleaved as above.
     if (rightmostLeft + 2.0f * circle.getRadius() >= leftmostRight) {
         for (std::size_t i = 0; i < batch->left.size(); ++i) {
-            circle.setPosition(batch->left[i]);
-            circle.setFillColor(LeftTint);
-            target.draw(circle);
-            circle.setPosition(batch->right[i]);
-            circle.setFillColor(RightTint);
-            target.draw(circle);
+            drawDotPair(target, circle, batch->left[i], batch->right[i]);
         }
         return;
     }
