@@ -26,6 +26,19 @@ inline LoadedAssets& loadedAssets()
     return *assets;
 }
 
+// The picture `draw` leaves on a fresh `width` x 600 texture cleared to
+// `background`, with the default view (one logical unit per pixel).
+inline sf::Image render(const std::function<void(sf::RenderTarget&)>& draw, sf::Color background = sf::Color::Black,
+                        unsigned width = 800)
+{
+    sf::RenderTexture target;
+    EXPECT_TRUE(target.create(width, 600));
+    target.clear(background);
+    draw(target);
+    target.display();
+    return target.getTexture().copyToImage();
+}
+
 // Counts the pixels in [left, right) x [top, bottom) for which `match` holds.
 inline int countPixels(const sf::Image& image, int left, int top, int right, int bottom,
                        const std::function<bool(sf::Color)>& match)

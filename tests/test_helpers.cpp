@@ -4,35 +4,22 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-Particle point(std::int32_t x, std::int32_t y, std::int32_t z)
-{
-    Particle p;
-    p.x = x;
-    p.y = y;
-    p.z = z;
-    return p;
-}
-
-}
-
 TEST(Helpers, Projections)
 {
     struct Case { const char* what; sf::Vector2i got, expected; };
     const Case cases[] = {
-        {"star on the axis, near", projectStar(point(0, 0, -100)), {400, 300}},
-        {"star on the axis, far", projectStar(point(0, 0, 899)), {400, 300}},
-        {"star on the axis, middle", projectStar(point(0, 0, 371)), {400, 300}},
-        {"truncation toward zero, -885.7", projectStar(point(-1800, 0, -100)), {-885, 300}},
-        {"denominators 812 and 612", projectStar(point(1199, 899, 5)), {990, 740}},
-        {"back at the left, far", projectStar(point(-1800, 0, 899)), {156, 300}},
-        {"apex 0", projectCloudPoint(point(-300, 200, -300)), {60, 97}},
-        {"apex 1", projectCloudPoint(point(300, 200, -300)), {240, 97}},
-        {"apex 2", projectCloudPoint(point(300, 200, 300)), {190, 73}},
-        {"apex 3", projectCloudPoint(point(-300, 200, 300)), {109, 73}},
-        {"apex 4", projectCloudPoint(point(0, -500, 0)), {150, 11}},
-        {"cloud centre", projectCloudPoint(point(0, 0, 0)), {150, 60}},
+        {"star on the axis, near", projectStar(particleAt(0, 0, -100)), {400, 300}},
+        {"star on the axis, far", projectStar(particleAt(0, 0, 899)), {400, 300}},
+        {"star on the axis, middle", projectStar(particleAt(0, 0, 371)), {400, 300}},
+        {"truncation toward zero, -885.7", projectStar(particleAt(-1800, 0, -100)), {-885, 300}},
+        {"denominators 812 and 612", projectStar(particleAt(1199, 899, 5)), {990, 740}},
+        {"back at the left, far", projectStar(particleAt(-1800, 0, 899)), {156, 300}},
+        {"apex 0", projectCloudPoint(particleAt(-300, 200, -300)), {60, 97}},
+        {"apex 1", projectCloudPoint(particleAt(300, 200, -300)), {240, 97}},
+        {"apex 2", projectCloudPoint(particleAt(300, 200, 300)), {190, 73}},
+        {"apex 3", projectCloudPoint(particleAt(-300, 200, 300)), {109, 73}},
+        {"apex 4", projectCloudPoint(particleAt(0, -500, 0)), {150, 11}},
+        {"cloud centre", projectCloudPoint(particleAt(0, 0, 0)), {150, 60}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.expected, c.got) << c.what;
@@ -41,18 +28,18 @@ TEST(Helpers, Projections)
 
 TEST(Helpers, RotateAboutY)
 {
-    const Particle unturned = rotateAboutY(point(-300, 200, -300), 0.0);
+    const Particle unturned = rotateAboutY(particleAt(-300, 200, -300), 0.0);
     EXPECT_EQ(-300, unturned.x);
     EXPECT_EQ(200, unturned.y);
     EXPECT_EQ(-300, unturned.z);
     EXPECT_EQ(sf::Color::Black, unturned.color);
     // A quarter turn: x' = z, z' = -x, both truncated toward zero.
-    const Particle quarter = rotateAboutY(point(100, 7, 50), 3.141592653589793 / 2);
+    const Particle quarter = rotateAboutY(particleAt(100, 7, 50), 3.141592653589793 / 2);
     EXPECT_EQ(50, quarter.x);
     EXPECT_EQ(7, quarter.y);
     EXPECT_EQ(-100, quarter.z);
     // 0.1 rad: 100 cos + 0 = 99.50 -> 99; -(100 sin) = -9.98 -> -9 (not -10).
-    const Particle small = rotateAboutY(point(100, 0, 0), 0.1);
+    const Particle small = rotateAboutY(particleAt(100, 0, 0), 0.1);
     EXPECT_EQ(99, small.x);
     EXPECT_EQ(-9, small.z);
 }

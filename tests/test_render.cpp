@@ -16,17 +16,6 @@ const sf::Color Border(0, 150, 255);
 const sf::Color Grey(60, 70, 80);
 const sf::Color LineBlue(100, 100, 255);
 
-sf::Image render(const std::function<void(sf::RenderTarget&)>& draw, sf::Color background = sf::Color::Black,
-                 unsigned width = 800)
-{
-    sf::RenderTexture target;
-    EXPECT_TRUE(target.create(width, 600));
-    target.clear(background);
-    draw(target);
-    target.display();
-    return target.getTexture().copyToImage();
-}
-
 bool isBorderBand(int x, int y) { return x < 8 || x >= 792 || y < 8 || y >= 592; }
 
 // Leftmost column in rows [top, bottom) with a pixel that is not black.

@@ -73,13 +73,8 @@ TEST(Finale, FadesOneStepAFrameUnderTheSignatureAndTheBorder)
     state.mainSceneStarted = true;
     state.scrollerStarted = true;
     state.barOffset = 100.0;
-    sf::RenderTexture target;
-    ASSERT_TRUE(target.create(800, 600));
-    target.clear();
     FastDrawing oneByOne;
-    drawFrame(target, state, scene, shader, oneByOne);
-    target.display();
-    const sf::Image image = target.getTexture().copyToImage();
+    const sf::Image image = render([&](sf::RenderTarget& t) { drawFrame(t, state, scene, shader, oneByOne); });
     EXPECT_EQ(sf::Color(0, 0, 0, 255), scene.finale.fadeRect.getFillColor());
     EXPECT_EQ(SignaturePosition, scene.scroller.scrollerText.getPosition());
     EXPECT_EQ(sf::Color::White, scene.scroller.scrollerText.getFillColor());
@@ -109,13 +104,9 @@ TEST(Scroller, CharactersStandOnTheirPathInTheirHues)
 
     // First scroller frame: character 0 ("H") stands just right of the view.
     DemoState state;
-    sf::RenderTexture wide;
-    ASSERT_TRUE(wide.create(1000, 600));
-    wide.clear();
-    stepScroller(wide, state, scroller, false);
-    wide.display();
+    const sf::Image first = render([&](sf::RenderTarget& t) { stepScroller(t, state, scroller, false); },
+                                   sf::Color::Black, 1000);
     EXPECT_EQ(2, state.scrollCounter);
-    const sf::Image first = wide.getTexture().copyToImage();
     const sf::Vector2f at = glyphPosition(1, 1);
     const sf::Color hue2 = hsvToColor(2, ScrollerSaturation, ScrollerValue);
     EXPECT_GT(countPixels(first, int(at.x), int(at.y), int(at.x) + 20, int(at.y) + 36,
@@ -123,13 +114,8 @@ TEST(Scroller, CharactersStandOnTheirPathInTheirHues)
 
     // Later on, with the line in view: each character in its own colour.
     state.scrollCounter = 150;
-    sf::RenderTexture target;
-    ASSERT_TRUE(target.create(800, 600));
-    target.clear();
-    stepScroller(target, state, scroller, false);
-    target.display();
+    const sf::Image later = render([&](sf::RenderTarget& t) { stepScroller(t, state, scroller, false); });
     EXPECT_EQ(151, state.scrollCounter);
-    const sf::Image later = target.getTexture().copyToImage();
     for (int i : {0, 1, 3, 10}) {
         const sf::Vector2f cell = glyphPosition(i + 1, 150);
         const sf::Color hue = hsvToColor(scrollerHue(i, 150), ScrollerSaturation, ScrollerValue);
@@ -146,13 +132,8 @@ TEST(Scroller, SignatureOfAFinaleFrameNeverShowsInTheNextScrollerFrame)
     DemoState state;
     state.scrollCounter = 150;
     state.musicPosition = makeMusicPosition(25, 0);
-    sf::RenderTexture target;
-    ASSERT_TRUE(target.create(800, 600));
-    stepFinale(target, state, finale, scroller.scrollerText, false);
-    target.clear();
-    stepScroller(target, state, scroller, false);
-    target.display();
-    const sf::Image image = target.getTexture().copyToImage();
+    render([&](sf::RenderTarget& t) { stepFinale(t, state, finale, scroller.scrollerText, false); });
+    const sf::Image image = render([&](sf::RenderTarget& t) { stepScroller(t, state, scroller, false); });
     EXPECT_EQ(0, countPixels(image, 0, 0, 800, 480, [](sf::Color c) { return !sameRgb(c, sf::Color::Black); }));
     EXPECT_EQ(0, countPixels(image, 0, 0, 800, 600, [](sf::Color c) { return sameRgb(c, sf::Color::White); }));
 }

@@ -14,6 +14,15 @@ sf::Uint8 channelByte(double fraction)
 
 }
 
+Particle particleAt(std::int32_t x, std::int32_t y, std::int32_t z)
+{
+    Particle point;
+    point.x = x;
+    point.y = y;
+    point.z = z;
+    return point;
+}
+
 sf::Vector2f glyphPosition(int index, int phase)
 {
     const double sway = std::sin(phase / 21.321);

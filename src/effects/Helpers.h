@@ -25,6 +25,9 @@ struct Particle {
     sf::Color sceneColor;   // opaque black until set
 };
 
+// A point with only its coordinates set.
+Particle particleAt(std::int32_t x, std::int32_t y, std::int32_t z);
+
 // Position of the scroller character `index` (counted from 1) at `phase`.
 sf::Vector2f glyphPosition(int index, int phase);
 

@@ -16,15 +16,6 @@ constexpr double TopBarBottom = 30.0;
 const sf::Color LeftTint(255, 180, 180, 50);
 const sf::Color RightTint(180, 255, 180, 50);
 
-Particle apex(std::int32_t x, std::int32_t y, std::int32_t z)
-{
-    Particle point;
-    point.x = x;
-    point.y = y;
-    point.z = z;
-    return point;
-}
-
 // One point's two dots, left copy first, each drawn on its own.
 void drawDotPair(sf::RenderTarget& target, sf::CircleShape& circle, sf::Vector2f left, sf::Vector2f right)
 {
@@ -43,10 +34,10 @@ PyramidCloud createPyramidCloud()
     PyramidCloud cloud;
     cloud.cloudCircle = sf::CircleShape(0.0f, CirclePoints);
     cloud.cloudCircle.setRadius(DotRadius);
-    cloud.pyramidApexes = {apex(-300, 200, -300), apex(300, 200, -300), apex(300, 200, 300),
-                           apex(-300, 200, 300), apex(0, -500, 0)};
+    cloud.pyramidApexes = {particleAt(-300, 200, -300), particleAt(300, 200, -300), particleAt(300, 200, 300),
+                           particleAt(-300, 200, 300), particleAt(0, -500, 0)};
     cloud.cloudPoints.resize(CloudPointCount);
-    cloud.cloudPoints[0] = apex(-300, 200, -300);
+    cloud.cloudPoints[0] = particleAt(-300, 200, -300);
     for (std::size_t i = 0; i + 1 < cloud.cloudPoints.size(); ++i) {
         const Particle& corner = cloud.pyramidApexes[static_cast<std::size_t>(std::rand() % 5)];
         const Particle& previous = cloud.cloudPoints[i];
