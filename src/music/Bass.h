@@ -1,10 +1,12 @@
 #pragma once
 
 // The demo's audio layer: five calls that play one module from memory and
-// report its playing position. Decoding is libopenmpt's, output goes through
-// SFML's audio module. Without a working audio output the module is not
-// heard, and the position follows a steady clock instead, so the demo still
-// runs its whole timeline, silently.
+// report its playing position. Decoding is libopenmpt's; the sound goes out
+// through the platform's output (AudioOutput.h). Without a working audio
+// output the module is not heard, and the position follows a steady clock
+// instead, so the demo still runs its whole timeline, silently.
+
+#include "music/Timing.h"
 
 #include <cstdint>
 
@@ -12,7 +14,6 @@ using MusicHandle = std::uint32_t;   // 0 is no module
 
 constexpr std::uint32_t BASS_POS_MUSIC_ORDER = 1;  // position mode: order in the low 16 bits, row in the high
 constexpr int DefaultAudioDevice = -1;
-constexpr std::uint32_t OutputRate = 44100;  // sample frames per second
 
 // Prepares the output: `device` -1 is the default device, `freq` the output rate.
 // Returns nonzero when an audio output device could be opened.

@@ -1,0 +1,81 @@
+// The sound output on platforms with OpenAL: SFML's audio module streams the
+// feed; OpenAL itself is asked first whether any device opens at all.
+
+#include "music/AudioOutput.h"
+
+#include <AL/alc.h>
+#include <SFML/Audio/SoundStream.hpp>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// About 46 ms per buffer: smaller chunks fell behind under load on two cores.
+constexpr std::size_t ChunkFrames = 2048;
+constexpr std::uint64_t MicrosecondsPerSecond = 1000000;
+
+// SFML's streaming API asks for audio through a subclass, on its own thread.
+class FeedStream : public sf::SoundStream {
+public:
+    FeedStream(ModuleFeed& feed, std::int32_t rate) : feed_(feed)
+    {
+        initialize(OutputChannels, static_cast<unsigned int>(rate));
+    }
+    ~FeedStream() override { stop(); }
+
+private:
+    bool onGetData(Chunk& data) override
+    {
+        const std::size_t frames = feedAudio(feed_, buffer_.data(), ChunkFrames);
+        data.samples = buffer_.data();
+        data.sampleCount = frames * OutputChannels;
+        return frames > 0;
+    }
+    void onSeek(sf::Time) override {}
+
+    ModuleFeed& feed_;
+    std::array<sf::Int16, ChunkFrames * OutputChannels> buffer_{};
+};
+
+}
+
+struct AudioOutput {
+    std::int32_t rate;
+    FeedStream stream;
+};
+
+bool audioDeviceAvailable()
+{
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (device == nullptr) {
+        return false;
+    }
+    alcCloseDevice(device);
+    return true;
+}
+
+AudioOutput* openAudioOutput(ModuleFeed& feed, std::int32_t rate)
+{
+    if (!audioDeviceAvailable()) {
+        return nullptr;
+    }
+    auto* output = new AudioOutput{rate, FeedStream(feed, rate)};
+    output->stream.play();
+    return output;
+}
+
+// The playing offset jumps by a chunk now and then while buffers are
+// requeued; of two readings the smaller one is the steadier.
+std::uint64_t playedFrames(AudioOutput& output)
+{
+    const sf::Int64 first = output.stream.getPlayingOffset().asMicroseconds();
+    const sf::Int64 second = output.stream.getPlayingOffset().asMicroseconds();
+    return static_cast<std::uint64_t>(std::max<sf::Int64>(0, std::min(first, second))) *
+           static_cast<std::uint64_t>(output.rate) / MicrosecondsPerSecond;
+}
+
+void closeAudioOutput(AudioOutput* output)
+{
+    delete output;
+}
