@@ -1,26 +1,21 @@
 #pragma once
 
-// Shared pieces of the tests that draw: the embedded font and logo loaded
-// once, and pixel queries on an off-screen texture.
+// Shared pieces of the tests that draw: the embedded font, logo and shader
+// loaded once, and pixel queries on an off-screen texture.
 
 #include "Assets.h"
+#include "app/Startup.h"
 
 #include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
 
 #include <functional>
 
-struct LoadedAssets {
-    sf::Font font;
-    sf::Texture logoTexture;
-};
-
-inline LoadedAssets& loadedAssets()
+inline EmbeddedResources& loadedAssets()
 {
-    static LoadedAssets* assets = [] {
-        auto* loaded = new LoadedAssets;
-        EXPECT_TRUE(loaded->font.loadFromMemory(FontData.data, FontData.size));
-        EXPECT_TRUE(loaded->logoTexture.loadFromMemory(LogoImage.data, LogoImage.size, sf::IntRect()));
+    static EmbeddedResources* assets = [] {
+        auto* loaded = new EmbeddedResources;
+        EXPECT_EQ(LoadResult::Loaded, loadEmbeddedResources(*loaded));
         return loaded;
     }();
     return *assets;

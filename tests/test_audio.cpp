@@ -112,6 +112,20 @@ TEST(AudioNullOutput, UnknownHandleOrModeHasNoPosition)
     BASS_Free();
 }
 
+TEST(AudioNullOutput, ModuleThatCannotBeLoadedStillKeepsTheTimelineInRealTime)
+{
+    const unsigned char notAModule[] = "not a module";
+    const Clock::time_point start = Clock::now();
+    BASS_Init(DefaultAudioDevice, OutputRate, 0, nullptr, nullptr);
+    const MusicHandle handle = BASS_MusicLoad(1, notAModule, 0, sizeof notAModule, 0, 0);
+    EXPECT_EQ(0u, handle);
+    EXPECT_EQ(0, BASS_ChannelPlay(handle, 1));
+    const double reached = secondsUntilRow16(handle, start);
+    EXPECT_NEAR(16 * RowSeconds, reached, 0.060);
+    EXPECT_EQ(~std::uint64_t{0}, BASS_ChannelGetPosition(handle + 1, BASS_POS_MUSIC_ORDER));
+    BASS_Free();
+}
+
 TEST(AudioNoOutput, ClockStillAdvancesInRealTimeAndNothingIsPrinted)
 {
     testing::internal::CaptureStderr();

@@ -4,8 +4,8 @@
 #include "Assets.h"
 #include "effects/Helpers.h"
 #include "effects/Scroller.h"
-#include "music/ModuleRenderer.h"
 #include "music/MusicPosition.h"
+#include "music/OfflineClock.h"
 
 #include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
@@ -18,21 +18,12 @@
 
 namespace {
 
-constexpr std::uint64_t SamplesPerFrame = 735;
-
 // The first frame (from 1) whose music position satisfies `holds`.
-template <typename Test>
-std::uint64_t firstFrameWhere(Test holds)
+std::uint64_t firstFrameWhere(bool (*holds)(MusicPosition))
 {
-    ModuleRenderer music;
-    EXPECT_TRUE(openModule(music, ModuleData.data, ModuleData.size, 44100));
-    for (std::uint64_t frame = 1; frame < 8000; ++frame) {
-        renderUntil(music, frame * SamplesPerFrame);
-        if (holds(positionAtFrame(music, (frame - 1) * SamplesPerFrame))) {
-            return frame;
-        }
-    }
-    return 0;
+    OfflineClock clock;
+    EXPECT_TRUE(openOfflineClock(clock, ModuleData.data, ModuleData.size));
+    return firstPictureWhere(clock, 1, holds);
 }
 
 std::string scratchDir(const std::string& name)

@@ -1,90 +1,158 @@
-// The fast drawing gives the same picture as drawing every shape on its own.
-// The demo is simulated frame by frame with the fast drawing; at frames taken
-// from across the whole demo, a copy of the scene is also drawn one shape at a
-// time, and the two pictures of the 1920 x 1080 window are compared.
+// The demo's fast ways of drawing give exactly the pixels of the plain way,
+// layer by layer, on the 1920 x 1080 window picture where logical units and
+// pixels do not line up: the cloud's dots drawn from measured masks against
+// each dot drawn on its own, and the scroller drawing only the characters
+// that can reach the view against drawing every character. Each drawing has
+// its own target and its own records, and the scroller's each its own font,
+// loaded in its own order.
 
 #include "TestSupport.h"
-#include "app/Frame.h"
-#include "app/Startup.h"
-#include "music/ModuleRenderer.h"
-#include "music/MusicPosition.h"
+#include "app/DemoState.h"
+#include "effects/BarsFrame.h"
+#include "effects/Helpers.h"
+#include "effects/LogicalView.h"
+#include "effects/PyramidCloud.h"
+#include "effects/Scroller.h"
+#include "effects/Starfield.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <set>
+#include <locale>
+#include <memory>
+#include <string>
 
 namespace {
 
-constexpr std::uint64_t SamplesPerFrame = 735;
+constexpr unsigned Width = 1920;
+constexpr unsigned Height = 1080;
+constexpr std::uint64_t MainSceneFrame = 477;   // the first main-scene frame of the demo
+constexpr std::uint64_t LastFrame = 6419;
+
+std::unique_ptr<sf::RenderTexture> windowPicture()
+{
+    auto target = std::make_unique<sf::RenderTexture>();
+    EXPECT_TRUE(target->create(Width, Height));
+    target->setView(makeLogicalView());
+    return target;
+}
 
 int differingPixels(const sf::Image& a, const sf::Image& b)
 {
     const sf::Uint8* pa = a.getPixelsPtr();
     const sf::Uint8* pb = b.getPixelsPtr();
-    const std::size_t pixels = std::size_t(a.getSize().x) * a.getSize().y;
     int different = 0;
-    for (std::size_t i = 0; i < pixels; ++i) {
-        different += (pa[4 * i] != pb[4 * i] || pa[4 * i + 1] != pb[4 * i + 1] || pa[4 * i + 2] != pb[4 * i + 2]) ? 1 : 0;
+    for (std::size_t i = 0; i < std::size_t(Width) * Height * 4; i += 4) {
+        different += (pa[i] != pb[i] || pa[i + 1] != pb[i + 1] || pa[i + 2] != pb[i + 2]) ? 1 : 0;
     }
     return different;
 }
 
+// The cloud as start-up makes it: after the stars have taken their numbers.
+PyramidCloud demoCloud()
+{
+    std::srand(1);
+    createStarfield();
+    return createPyramidCloud();
 }
 
-TEST(FastDrawing, SamePixelsAsOneShapeAtATime)
+// Every character set and drawn, as the scroller would without leaving any out.
+void drawEveryCharacter(sf::RenderTarget& target, DemoState& state, Scroller& scroller)
 {
-    LoadedAssets& assets = loadedAssets();
-    sf::Shader shader;
-    ASSERT_TRUE(shader.loadFromMemory(WaveVertexShader, sf::Shader::Vertex));
-    sf::RenderTexture fastTarget;
-    sf::RenderTexture referenceTarget;
-    ASSERT_TRUE(fastTarget.create(WindowWidth, WindowHeight));
-    ASSERT_TRUE(referenceTarget.create(WindowWidth, WindowHeight));
-    fastTarget.setView(makeLogicalView());
-    referenceTarget.setView(makeLogicalView());
-
-    std::srand(1);  // the demo's own, unseeded sequence
-    Scene scene = createScene(assets.font, assets.logoTexture, shader);
-    FastDrawing fast;
-    prepareFastDrawing(fast, fastTarget, scene);
-    ASSERT_TRUE(fast.cloud.dots.ready);
-    FastDrawing oneByOne;
-
-    // Opening, the first main-scene frames (bars still fading: the cloud's
-    // general path), the settled main scene, the scroller at several cloud
-    // angles, the finale and the last frame.
-    const std::set<std::uint64_t> compared = {1,    40,   300,  478,  483,  490,  500,  560,  717,  730,
-                                              900,  1300, 1800, 2300, 2900, 3500, 4100, 4700, 5300, 5900,
-                                              5960, 6100, 6250, 6400};
-    ModuleRenderer music;
-    ASSERT_TRUE(openModule(music, ModuleData.data, ModuleData.size, 44100));
-    DemoState state;
-    int comparedFrames = 0;
-    for (std::uint64_t frame = 1;; ++frame) {
-        renderUntil(music, frame * SamplesPerFrame);
-        updateCues(state, positionAtFrame(music, (frame - 1) * SamplesPerFrame));
-        if (compared.count(frame) != 0) {
-            Scene copy = scene;
-            DemoState copyState = state;
-            referenceTarget.clear(sf::Color::Black);
-            drawFrame(referenceTarget, copyState, copy, shader, oneByOne);
-            referenceTarget.display();
-            fastTarget.clear(sf::Color::Black);
-            const bool closeCue = drawFrame(fastTarget, state, scene, shader, fast);
-            fastTarget.display();
-            const int different = differingPixels(fastTarget.getTexture().copyToImage(),
-                                                  referenceTarget.getTexture().copyToImage());
-            std::printf("frame %5llu: %d pixels differ\n", static_cast<unsigned long long>(frame), different);
-            EXPECT_LE(different, 5) << "frame " << frame;
-            ++comparedFrames;
-            if (closeCue) break;
-        } else {
-            fastTarget.clear(sf::Color::Black);
-            if (drawFrame(fastTarget, state, scene, shader, fast)) break;
-            fastTarget.display();
-        }
-        advanceFrameCounters(state);
+    sf::Text& text = scroller.scrollerText;
+    for (int i = 0; ScrollerMessage[i] != '\0'; ++i) {
+        text.setString(sf::String(ScrollerMessage[i], std::locale()));
+        text.setPosition(glyphPosition(i + 1, state.scrollCounter));
+        text.setFillColor(hsvToColor(scrollerHue(i, state.scrollCounter), ScrollerSaturation, ScrollerValue));
+        target.draw(text);
     }
-    EXPECT_EQ(24, comparedFrames);
+    state.scrollCounter += 1;
+}
+
+}
+
+TEST(FastDrawing, CloudFromMasksHasThePixelsOfEveryDotDrawnOnItsOwn)
+{
+    const auto batchedTarget = windowPicture();
+    const auto referenceTarget = windowPicture();
+    PyramidCloud batched = demoCloud();
+    PyramidCloud reference = demoCloud();
+    prepareCloudBatch(batched, *batchedTarget);
+    ASSERT_TRUE(batched.batch.dots.ready);
+    BarsFrame bars = createBarsFrame();
+
+    // Every frame while the bars slide in (translucent, then opaque: both ways
+    // of blending the counts), then frames across the rest of the demo at
+    // many angles of the turn, with the bars settled.
+    DemoState batchedState;
+    batchedState.mainSceneStarted = true;
+    DemoState referenceState = batchedState;
+    int framesCompared = 0;
+    int dotsOnWholePixels = 0;
+    for (std::uint64_t frame = 1; frame <= LastFrame; ++frame) {
+        const bool compared = frame >= MainSceneFrame && (frame < MainSceneFrame + 130 || frame % 97 == 0);
+        if (frame >= MainSceneFrame) {
+            batchedTarget->clear(sf::Color::Black);
+            referenceTarget->clear(sf::Color::Black);
+            stepBars(*batchedTarget, batchedState, bars);
+            stepBars(*referenceTarget, referenceState, bars);
+        }
+        if (compared) {
+            stepPyramidCloud(*batchedTarget, batchedState, batched);
+            stepPyramidCloud(*referenceTarget, referenceState, reference);
+            batchedTarget->display();
+            referenceTarget->display();
+            const int different = differingPixels(batchedTarget->getTexture().copyToImage(),
+                                                  referenceTarget->getTexture().copyToImage());
+            EXPECT_EQ(0, different) << "frame " << frame;
+            ++framesCompared;
+            // A corner at logical y 0 lands exactly on a pixel boundary.
+            for (const sf::Vector2f corner : batched.batch.left) {
+                dotsOnWholePixels += corner.y == 0.0f ? 1 : 0;
+            }
+        }
+        advanceFrameCounters(batchedState);
+        advanceFrameCounters(referenceState);
+    }
+    EXPECT_GT(framesCompared, 180);
+    EXPECT_GT(dotsOnWholePixels, 0);
+}
+
+TEST(FastDrawing, ScrollerDrawingOnlyWhatReachesTheViewHasThePixelsOfEveryCharacter)
+{
+    sf::Font culledFont;
+    sf::Font everyFont;
+    ASSERT_TRUE(culledFont.loadFromMemory(FontData.data, FontData.size));
+    ASSERT_TRUE(everyFont.loadFromMemory(FontData.data, FontData.size));
+    Scroller culled = createScroller(culledFont);
+    Scroller every = createScroller(everyFont);
+    const auto culledTarget = windowPicture();
+    const auto everyTarget = windowPicture();
+
+    // From the first scroller frame until the message has passed, at steps
+    // that reach every character in view.
+    constexpr std::int32_t Step = 13;
+    constexpr std::int32_t PassedCounter = 4100;
+    DemoState culledState;
+    DemoState everyState;
+    int framesCompared = 0;
+    for (std::int32_t counter = 1; counter <= PassedCounter; counter += Step) {
+        culledState.scrollCounter = counter;
+        everyState.scrollCounter = counter;
+        culledTarget->clear(sf::Color::Black);
+        everyTarget->clear(sf::Color::Black);
+        stepScroller(*culledTarget, culledState, culled);
+        drawEveryCharacter(*everyTarget, everyState, every);
+        culledTarget->display();
+        everyTarget->display();
+        EXPECT_EQ(0, differingPixels(culledTarget->getTexture().copyToImage(), everyTarget->getTexture().copyToImage()))
+            << "scroll counter " << counter;
+        EXPECT_EQ(everyState.scrollCounter, culledState.scrollCounter);
+        // The text object ends the step as the last character left it.
+        EXPECT_EQ(every.scrollerText.getString(), culled.scrollerText.getString());
+        EXPECT_EQ(every.scrollerText.getPosition(), culled.scrollerText.getPosition());
+        EXPECT_EQ(every.scrollerText.getFillColor(), culled.scrollerText.getFillColor());
+        ++framesCompared;
+    }
+    EXPECT_EQ(316, framesCompared);
 }

@@ -1,5 +1,5 @@
-// Golden frames: logical frames from across the whole demo, rendered the way
-// demo-capture renders them, each pinned by the SHA-256 of its RGBA pixels in
+// Golden frames: logical frames from across the whole demo, rendered by
+// demo-capture's own off-screen demo, each pinned by the SHA-256 of its RGBA pixels in
 // tests/golden/frames.sha256. The demo is deterministic, so any change of a
 // size, colour, speed or cue that a viewer could see changes a fingerprint.
 //
@@ -7,11 +7,10 @@
 // renderer the test is skipped. tests/golden/accept.sh rewrites the file after
 // a change of the picture that was meant.
 
-#include "TestSupport.h"
-#include "app/Frame.h"
-#include "music/ModuleRenderer.h"
-#include "music/MusicPosition.h"
+#include "capture/OfflineDemo.h"
 #include "support/Sha256.h"
+
+#include <SFML/Graphics/Image.hpp>
 
 #include <SFML/OpenGL.hpp>
 #include <gtest/gtest.h>
@@ -26,7 +25,6 @@
 
 namespace {
 
-constexpr std::uint64_t SamplesPerFrame = 735;
 const char RendererKey[] = "# renderer: ";
 const char VersionKey[] = "# version: ";
 
@@ -132,12 +130,9 @@ TEST(GoldenFrames, EveryPinnedFrameHasItsFingerprint)
         std::remove(framePng(outDir, pinned.first, "-diff").c_str());
     }
 
-    LoadedAssets& assets = loadedAssets();
-    sf::Shader shader;
-    shader.loadFromMemory(WaveVertexShader, sf::Shader::Vertex);
-    sf::RenderTexture target;
-    ASSERT_TRUE(target.create(800, 600));
-    ASSERT_TRUE(target.setActive(true));
+    OfflineDemo demo;
+    ASSERT_EQ(OfflineStart::Ready, startOfflineDemo(demo, true, true));
+    ASSERT_TRUE(demo.target.setActive(true));
     const std::string renderer = glString(GL_RENDERER);
     const std::string version = glString(GL_VERSION);
     if (!accepting && (renderer != golden.renderer || version != golden.version)) {
@@ -145,26 +140,14 @@ TEST(GoldenFrames, EveryPinnedFrameHasItsFingerprint)
                      << "; this is '" << renderer << "', OpenGL " << version;
     }
 
-    std::srand(1);  // the demo's own sequence: rand() is never seeded
-    Scene scene = createScene(assets.font, assets.logoTexture, shader);
-    FastDrawing fast;
-    prepareFastDrawing(fast, target, scene);
-    ModuleRenderer music;
-    ASSERT_TRUE(openModule(music, ModuleData.data, ModuleData.size, 44100));
-    DemoState state;
     const std::uint64_t lastPinned = golden.frames.rbegin()->first;
-    std::uint64_t lastShown = 0;
     std::map<std::uint64_t, std::string> rendered;
-    for (std::uint64_t frame = 1; frame <= lastPinned; ++frame) {
-        renderUntil(music, frame * SamplesPerFrame);
-        target.clear(sf::Color(0, 0, 0, 255));
-        updateCues(state, positionAtFrame(music, (frame - 1) * SamplesPerFrame));
-        const bool closeCue = drawFrame(target, state, scene, shader, fast);
-        target.display();
-        lastShown = frame;
+    while (demo.frame < lastPinned && !demo.state.closeCue) {
+        drawNextPicture(demo);
+        const std::uint64_t frame = demo.frame;
         const auto pinned = golden.frames.find(frame);
         if (pinned != golden.frames.end()) {
-            const sf::Image image = target.getTexture().copyToImage();
+            const sf::Image image = demo.target.getTexture().copyToImage();
             rendered[frame] = fingerprintOf(image);
             if (accepting || rendered[frame] == pinned->second.fingerprint) {
                 image.saveToFile(framePng(lastGoodDir, frame));
@@ -181,14 +164,10 @@ TEST(GoldenFrames, EveryPinnedFrameHasItsFingerprint)
                               << framePng(outDir, frame) << "; " << compared;
             }
         }
-        advanceFrameCounters(state);
-        if (closeCue) {
-            break;
-        }
     }
     for (const auto& [frame, pinned] : golden.frames) {
-        EXPECT_LE(frame, lastShown) << "frame " << frame << " (" << pinned.moment
-                                    << ") was never shown: the demo closed after frame " << lastShown;
+        EXPECT_LE(frame, demo.frame) << "frame " << frame << " (" << pinned.moment
+                                     << ") was never shown: the demo closed after frame " << demo.frame;
     }
 
     if (accepting && !HasFailure()) {

@@ -4,6 +4,7 @@
 #include "music/ModuleRenderer.h"
 #include "music/MusicPosition.h"
 #include "music/PlaybackPosition.h"
+#include "music/Timing.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr std::int32_t Rate = 44100;
+constexpr std::int32_t Rate = OutputRate;
 constexpr std::uint64_t BufferFrames = 1024;   // what a device's reading was seen to step back by
 
 // Orders then rows, as the song plays them.
@@ -62,4 +63,24 @@ TEST(HeardPosition, NeverMovesBackwardsAndHoldsTheLastRowPastTheEnd)
     EXPECT_EQ(31, rowsStepped);   // every row of the song, each reached once
     EXPECT_EQ(1, musicOrder(last));
     EXPECT_EQ(15, musicRow(last));
+}
+
+TEST(NominalPosition, FollowsTheTunesTimingAndHoldsItsLastRow)
+{
+    // Order n starts 480/121 s * n after the start; row 62 of order 26 at
+    // 12945/121 s: the sample frames just before and at those moments.
+    struct Case { std::uint64_t frame; std::uint16_t order, row; };
+    const Case cases[] = {
+        {0, 0, 0}, {2733, 0, 0}, {2734, 0, 1},
+        {349884, 1, 63}, {349885, 2, 0},          // the main scene's cue at 7.93 s
+        {524826, 2, 63}, {524827, 3, 0},          // the scroller's at 11.90 s
+        {4717971, 26, 61}, {4717972, 26, 62},     // the close cue at 106.98 s
+        {4723438, 26, 63}, {4723439, 26, 63},     // the song's end at 107.11 s
+        {100000000, 26, 63},
+    };
+    for (const Case& c : cases) {
+        const MusicPosition position = nominalPosition(c.frame, Rate);
+        EXPECT_EQ(c.order, musicOrder(position)) << "frame " << c.frame;
+        EXPECT_EQ(c.row, musicRow(position)) << "frame " << c.frame;
+    }
 }

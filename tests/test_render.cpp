@@ -34,17 +34,25 @@ int leftEdge(const sf::Image& image, int top, int bottom)
 TEST(Render, BorderFillsTheOuterBandAndLeavesTheInsideAlone)
 {
     const BarsFrame bars = createBarsFrame();
-    for (const bool fast : {false, true}) {
-        const sf::Image image = render([&](sf::RenderTarget& t) { stepBorder(t, bars, fast); }, Grey);
-        int wrong = 0;
-        for (int y = 0; y < 600; ++y) {
-            for (int x = 0; x < 800; ++x) {
-                const sf::Color want = isBorderBand(x, y) ? Border : Grey;
-                wrong += sameRgb(image.getPixel(unsigned(x), unsigned(y)), want) ? 0 : 1;
-            }
+    // The band is the outline of a 784 x 584 rectangle at (8, 8), 8 pixels
+    // thick, drawn outside its edges, with a transparent inside.
+    sf::RectangleShape outlined(sf::Vector2f(784.0f, 584.0f));
+    outlined.setPosition(8.0f, 8.0f);
+    outlined.setFillColor(sf::Color::Transparent);
+    outlined.setOutlineColor(Border);
+    outlined.setOutlineThickness(8.0f);
+    const sf::Image band = render([&](sf::RenderTarget& t) { stepBorder(t, bars); }, Grey);
+    const sf::Image reference = render([&](sf::RenderTarget& t) { t.draw(outlined); }, Grey);
+    int wrong = 0;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            const sf::Color want = isBorderBand(x, y) ? Border : Grey;
+            wrong += sameRgb(band.getPixel(unsigned(x), unsigned(y)), want) ? 0 : 1;
         }
-        EXPECT_EQ(0, wrong) << (fast ? "fast" : "one by one");
     }
+    EXPECT_EQ(0, wrong);
+    EXPECT_TRUE(std::equal(band.getPixelsPtr(), band.getPixelsPtr() + 800 * 600 * 4, reference.getPixelsPtr()))
+        << "the band differs from the outlined rectangle";
 }
 
 TEST(Render, SettledBarsAndLines)
@@ -55,7 +63,7 @@ TEST(Render, SettledBarsAndLines)
     state.barAlpha = 255;
     state.barOffset = 100.0;
     const sf::Image image = render([&](sf::RenderTarget& t) {
-        stepBars(t, state, bars, false);
+        stepBars(t, state, bars);
         stepBarLines(t, state, bars);
     }, Grey);
     struct Band { int top, bottom; sf::Color colour; };
@@ -70,13 +78,9 @@ TEST(Render, SettledBarsAndLines)
 
 TEST(Render, FirstFrameShowsNoBarsCloudOrLogoBeforeTheMainScene)
 {
-    LoadedAssets& assets = loadedAssets();
-    sf::Shader shader;
-    shader.loadFromMemory(WaveVertexShader, sf::Shader::Vertex);
-    Scene scene = createScene(assets.font, assets.logoTexture, shader);
+    Scene scene = createScene(loadedAssets());
     DemoState state;
-    FastDrawing oneByOne;
-    const sf::Image image = render([&](sf::RenderTarget& t) { drawFrame(t, state, scene, shader, oneByOne); });
+    const sf::Image image = render([&](sf::RenderTarget& t) { drawFrame(t, state, scene, makeMusicPosition(0, 0)); });
     // Frame 1: every star is dark; the title is 10/255 opaque at y 300.
     const int lit = countPixels(image, 8, 8, 792, 290, [](sf::Color c) { return !sameRgb(c, sf::Color::Black); });
     EXPECT_EQ(0, lit);
@@ -92,7 +96,7 @@ TEST(Render, FirstCloudDotOfEachCopyAtItsPlace)
     DemoState state;
     state.mainSceneStarted = true;
     state.barOffset = 100.0;
-    const sf::Image image = render([&](sf::RenderTarget& t) { stepPyramidCloud(t, state, cloud, nullptr); });
+    const sf::Image image = render([&](sf::RenderTarget& t) { stepPyramidCloud(t, state, cloud); });
     // A dot of radius 1 at (30, 102) covers pixels near (30..31, 102..103).
     const auto tinted = [](sf::Color c) { return !sameRgb(c, sf::Color::Black); };
     EXPECT_GT(countPixels(image, 30, 102, 32, 104, tinted), 0);
@@ -114,7 +118,7 @@ TEST(Render, WaveShaderCompilesOnThisDriver)
 
 TEST(Render, LogoStaysInItsBoxUnbentAndIsShearedByTheWave)
 {
-    LoadedAssets& assets = loadedAssets();
+    EmbeddedResources& assets = loadedAssets();
     sf::Shader shader;
     ASSERT_TRUE(shader.loadFromMemory(WaveVertexShader, sf::Shader::Vertex));
     Logo logo = createLogo(assets.logoTexture, shader);
@@ -126,7 +130,7 @@ TEST(Render, LogoStaysInItsBoxUnbentAndIsShearedByTheWave)
     // letters, rows 44 to 92, lie between and are sheared by about 3 units.
     state.frameCounter = 87;
 
-    const sf::Image flat = render([&](sf::RenderTarget& t) { stepLogo(t, state, logo, shader); });
+    const sf::Image flat = render([&](sf::RenderTarget& t) { stepLogo(t, state, logo); });
     const auto drawn = [](sf::Color c) { return !sameRgb(c, sf::Color::Black); };
     const int inside = countPixels(flat, 200, 5, 600, 129, drawn);
     EXPECT_GT(inside, 5000);
@@ -135,7 +139,7 @@ TEST(Render, LogoStaysInItsBoxUnbentAndIsShearedByTheWave)
     EXPECT_EQ(inside, countPixels(flat, 216, 35, 576, 104, drawn));
 
     state.waveAmplitude = 20;
-    const sf::Image bent = render([&](sf::RenderTarget& t) { stepLogo(t, state, logo, shader); });
+    const sf::Image bent = render([&](sf::RenderTarget& t) { stepLogo(t, state, logo); });
     const int upperShift = leftEdge(bent, 44, 50) - leftEdge(flat, 44, 50);
     const int lowerShift = leftEdge(bent, 84, 90) - leftEdge(flat, 84, 90);
     EXPECT_GE(lowerShift - upperShift, 2) << "upper rows moved " << upperShift << ", lower rows " << lowerShift;
@@ -143,7 +147,7 @@ TEST(Render, LogoStaysInItsBoxUnbentAndIsShearedByTheWave)
     sf::Shader broken;
     EXPECT_FALSE(broken.loadFromMemory("this is not GLSL", sf::Shader::Vertex));
     Logo unbentLogo = createLogo(assets.logoTexture, broken);
-    const sf::Image unbent = render([&](sf::RenderTarget& t) { stepLogo(t, state, unbentLogo, broken); });
+    const sf::Image unbent = render([&](sf::RenderTarget& t) { stepLogo(t, state, unbentLogo); });
     sf::Sprite plain(assets.logoTexture);
     plain.setScale(0.5f, 0.5f);
     plain.setPosition(200.0f, 5.0f);

@@ -165,9 +165,9 @@ TEST(Starfield, SceneColoursFromTheFrameTheMainSceneStarts)
     ASSERT_TRUE(target.create(800, 600));
     Starfield field = createStarfield();
     DemoState state;
-    stepStarfield(target, state, field, false);
+    stepStarfield(target, state, field);
     EXPECT_EQ(field.stars.back().color, field.starCircle.getFillColor());
     state.mainSceneStarted = true;
-    stepStarfield(target, state, field, false);
+    stepStarfield(target, state, field);
     EXPECT_EQ(sf::Color(255, 100, 100, 255), field.starCircle.getFillColor());
 }

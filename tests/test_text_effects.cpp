@@ -18,7 +18,7 @@ const sf::Color Border(0, 150, 255);
 
 TEST(TitleCard, FadesInHolds200FramesThenSlidesOff)
 {
-    LoadedAssets& assets = loadedAssets();
+    EmbeddedResources& assets = loadedAssets();
     TitleCard title = createTitleCard(assets.font);
     const float x0 = title.titleText.getPosition().x;
     EXPECT_NEAR(200.0f, x0, 4.0f);  // 20 characters of 20 pixels, centred
@@ -53,48 +53,48 @@ TEST(TitleCard, FadesInHolds200FramesThenSlidesOff)
 
 TEST(Finale, FadesOneStepAFrameUnderTheSignatureAndTheBorder)
 {
-    LoadedAssets& assets = loadedAssets();
-    sf::Shader shader;
-    shader.loadFromMemory(WaveVertexShader, sf::Shader::Vertex);
-    Scene scene = createScene(assets.font, assets.logoTexture, shader);
-    DemoState state;
-    state.musicPosition = makeMusicPosition(25, 0);
+    Scene scene = createScene(loadedAssets());
     sf::RenderTexture small;
     ASSERT_TRUE(small.create(16, 16));
     std::vector<int> alphas;
     for (int frame = 1; frame <= 254; ++frame) {
-        EXPECT_FALSE(stepFinale(small, state, scene.finale, scene.scroller.scrollerText, false));
+        stepFinale(small, scene.finale, scene.scroller.scrollerText);
         alphas.push_back(scene.finale.fadeRect.getFillColor().a);
     }
     EXPECT_EQ(1, alphas.front());
     EXPECT_EQ(254, alphas.back());
 
     // The 255th finale frame, drawn whole over a busy main scene.
+    DemoState state;
     state.mainSceneStarted = true;
     state.scrollerStarted = true;
     state.barOffset = 100.0;
-    FastDrawing oneByOne;
-    const sf::Image image = render([&](sf::RenderTarget& t) { drawFrame(t, state, scene, shader, oneByOne); });
+    const auto white = [](sf::Color c) { return sameRgb(c, sf::Color::White); };
+    const auto notBlack = [](sf::Color c) { return !sameRgb(c, sf::Color::Black); };
+    const auto border = [](sf::Color c) { return sameRgb(c, Border); };
+    const int borderPixels = 784 * 8 * 2 + 584 * 8 * 2 + 64 * 4;   // the 8-pixel band all round
+    const sf::Image image = render([&](sf::RenderTarget& t) { drawFrame(t, state, scene, makeMusicPosition(25, 0)); });
+    EXPECT_TRUE(state.finaleRunning);
+    EXPECT_FALSE(state.closeCue);
     EXPECT_EQ(sf::Color(0, 0, 0, 255), scene.finale.fadeRect.getFillColor());
     EXPECT_EQ(SignaturePosition, scene.scroller.scrollerText.getPosition());
     EXPECT_EQ(sf::Color::White, scene.scroller.scrollerText.getFillColor());
-    const auto white = [](sf::Color c) { return sameRgb(c, sf::Color::White); };
-    const auto notBlack = [](sf::Color c) { return !sameRgb(c, sf::Color::Black); };
     // "Brumvel." is 8 characters of 20 pixels: white glyphs in that box only.
     EXPECT_GT(countPixels(image, 500, 400, 660, 440, white), 50);
     EXPECT_EQ(countPixels(image, 8, 8, 792, 592, notBlack), countPixels(image, 500, 400, 660, 440, notBlack));
-    EXPECT_EQ(784 * 8 * 2 + 584 * 8 * 2 + 64 * 4,  // the 8-pixel band all round
-              countPixels(image, 0, 0, 800, 600, [](sf::Color c) { return sameRgb(c, Border); }));
+    EXPECT_EQ(borderPixels, countPixels(image, 0, 0, 800, 600, border));
 
-    EXPECT_FALSE(stepFinale(small, state, scene.finale, scene.scroller.scrollerText, false));
+    // The frame of the close cue is still drawn whole: fade, signature, border.
+    const sf::Image closing = render([&](sf::RenderTarget& t) { drawFrame(t, state, scene, makeMusicPosition(26, 62)); });
+    EXPECT_TRUE(state.closeCue);
     EXPECT_EQ(255, scene.finale.fadeRect.getFillColor().a);
-    state.musicPosition = makeMusicPosition(26, 62);
-    EXPECT_TRUE(stepFinale(small, state, scene.finale, scene.scroller.scrollerText, false));
+    EXPECT_GT(countPixels(closing, 500, 400, 660, 440, white), 50);
+    EXPECT_EQ(borderPixels, countPixels(closing, 0, 0, 800, 600, border));
 }
 
 TEST(Scroller, CharactersStandOnTheirPathInTheirHues)
 {
-    LoadedAssets& assets = loadedAssets();
+    EmbeddedResources& assets = loadedAssets();
     Scroller scroller = createScroller(assets.font);
     EXPECT_EQ(30u, scroller.scrollerText.getCharacterSize());
     EXPECT_EQ(2, scrollerHue(0, 1));
@@ -104,7 +104,7 @@ TEST(Scroller, CharactersStandOnTheirPathInTheirHues)
 
     // First scroller frame: character 0 ("H") stands just right of the view.
     DemoState state;
-    const sf::Image first = render([&](sf::RenderTarget& t) { stepScroller(t, state, scroller, false); },
+    const sf::Image first = render([&](sf::RenderTarget& t) { stepScroller(t, state, scroller); },
                                    sf::Color::Black, 1000);
     EXPECT_EQ(2, state.scrollCounter);
     const sf::Vector2f at = glyphPosition(1, 1);
@@ -114,7 +114,7 @@ TEST(Scroller, CharactersStandOnTheirPathInTheirHues)
 
     // Later on, with the line in view: each character in its own colour.
     state.scrollCounter = 150;
-    const sf::Image later = render([&](sf::RenderTarget& t) { stepScroller(t, state, scroller, false); });
+    const sf::Image later = render([&](sf::RenderTarget& t) { stepScroller(t, state, scroller); });
     EXPECT_EQ(151, state.scrollCounter);
     for (int i : {0, 1, 3, 10}) {
         const sf::Vector2f cell = glyphPosition(i + 1, 150);
@@ -126,14 +126,13 @@ TEST(Scroller, CharactersStandOnTheirPathInTheirHues)
 
 TEST(Scroller, SignatureOfAFinaleFrameNeverShowsInTheNextScrollerFrame)
 {
-    LoadedAssets& assets = loadedAssets();
+    EmbeddedResources& assets = loadedAssets();
     Scroller scroller = createScroller(assets.font);
     Finale finale = createFinale();
     DemoState state;
     state.scrollCounter = 150;
-    state.musicPosition = makeMusicPosition(25, 0);
-    render([&](sf::RenderTarget& t) { stepFinale(t, state, finale, scroller.scrollerText, false); });
-    const sf::Image image = render([&](sf::RenderTarget& t) { stepScroller(t, state, scroller, false); });
+    render([&](sf::RenderTarget& t) { stepFinale(t, finale, scroller.scrollerText); });
+    const sf::Image image = render([&](sf::RenderTarget& t) { stepScroller(t, state, scroller); });
     EXPECT_EQ(0, countPixels(image, 0, 0, 800, 480, [](sf::Color c) { return !sameRgb(c, sf::Color::Black); }));
     EXPECT_EQ(0, countPixels(image, 0, 0, 800, 600, [](sf::Color c) { return sameRgb(c, sf::Color::White); }));
 }

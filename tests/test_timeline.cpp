@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 TEST(Timeline, CueTestsOnPositions)
@@ -35,21 +36,29 @@ TEST(Timeline, CueTestsOnPositions)
     }
 }
 
-TEST(Timeline, CueFlagsRiseAtTheirOrdersAndStayRaised)
+TEST(Timeline, CuesAreDecidedOnceAFrameFromThePosition)
 {
-    struct Step { std::uint16_t order, row; bool mainScene, scroller; };
+    // The two flags rise at their orders and stay raised; the finale and the
+    // close cue hold for the frame whose position calls for them.
+    struct Step { std::uint16_t order, row; bool mainScene, scroller, finale, close; };
     const std::vector<Step> steps = {
-        {0, 0, false, false}, {1, 63, false, false},
-        {3, 0, false, true},    // the scroller's cue alone raises only its own flag
-        {2, 0, true, true},     // (order 3 before order 2 does not happen in the song)
-        {4, 0, true, true}, {25, 10, true, true}, {0, 0, true, true},
+        {0, 0, false, false, false, false}, {1, 63, false, false, false, false},
+        {3, 0, false, true, false, false},    // the scroller's cue alone raises only its own flag
+        {2, 0, true, true, false, false},     // (order 3 before order 2 does not happen in the song)
+        {4, 0, true, true, false, false}, {24, 63, true, true, false, false},
+        {25, 10, true, true, true, false}, {26, 61, true, true, true, false},
+        {26, 62, true, true, true, true}, {26, 63, true, true, true, true},
+        {0, 0, true, true, false, false},
     };
     DemoState state;
     for (const Step& s : steps) {
         updateCues(state, makeMusicPosition(s.order, s.row));
-        EXPECT_EQ(makeMusicPosition(s.order, s.row), state.musicPosition);
-        EXPECT_EQ(s.mainScene, state.mainSceneStarted) << s.order << "/" << s.row;
-        EXPECT_EQ(s.scroller, state.scrollerStarted) << s.order << "/" << s.row;
+        const std::string at = std::to_string(s.order) + "/" + std::to_string(s.row);
+        EXPECT_EQ(makeMusicPosition(s.order, s.row), state.musicPosition) << at;
+        EXPECT_EQ(s.mainScene, state.mainSceneStarted) << at;
+        EXPECT_EQ(s.scroller, state.scrollerStarted) << at;
+        EXPECT_EQ(s.finale, state.finaleRunning) << at;
+        EXPECT_EQ(s.close, state.closeCue) << at;
     }
 }
 

@@ -1,47 +1,33 @@
 #include "app/Frame.h"
 
-#include "music/MusicPosition.h"
-
-Scene createScene(const sf::Font& font, const sf::Texture& logoTexture, const sf::Shader& waveShader)
+Scene createScene(EmbeddedResources& resources)
 {
     // A braced list is evaluated left to right, so the effects are made, and
     // draw from rand(), in exactly this order.
-    return Scene{createLogo(logoTexture, waveShader), createFinale(), createBarsFrame(), createStarfield(),
-                 createScroller(font), createTitleCard(font), createPyramidCloud()};
+    return Scene{createLogo(resources.logoTexture, resources.waveShader), createFinale(), createBarsFrame(),
+                 createStarfield(), createScroller(resources.font), createTitleCard(resources.font),
+                 createPyramidCloud()};
 }
 
-void prepareFastDrawing(FastDrawing& fast, const sf::RenderTarget& target, const Scene& scene)
+void drawFrame(sf::RenderTarget& target, DemoState& state, Scene& scene, MusicPosition position)
 {
-    prepareCloudBatch(fast.cloud, target, scene.cloud);
-    fast.enabled = true;
-}
-
-bool drawFrame(sf::RenderTarget& target, DemoState& state, Scene& scene, sf::Shader& waveShader,
-               FastDrawing& fast)
-{
-    stepStarfield(target, state, scene.starfield, fast.enabled);
+    target.clear(sf::Color(0, 0, 0, 255));
+    updateCues(state, position);
+    stepStarfield(target, state, scene.starfield);
     if (state.mainSceneStarted) {
-        stepBars(target, state, scene.bars, fast.enabled);
-        stepPyramidCloud(target, state, scene.cloud, fast.enabled ? &fast.cloud : nullptr);
-        stepLogo(target, state, scene.logo, waveShader);
+        stepBars(target, state, scene.bars);
+        stepPyramidCloud(target, state, scene.cloud);
+        stepLogo(target, state, scene.logo);
         stepBarLines(target, state, scene.bars);
         if (state.scrollerStarted) {
-            stepScroller(target, state, scene.scroller, fast.enabled);
+            stepScroller(target, state, scene.scroller);
         }
     }
     if (titleOnScreen(scene.title)) {
         stepTitleCard(target, state, scene.title);
     }
-    bool closeCue = false;
-    if (isFinaleOrder(state.musicPosition)) {
-        closeCue = stepFinale(target, state, scene.finale, scene.scroller.scrollerText, fast.enabled);
+    if (state.finaleRunning) {
+        stepFinale(target, scene.finale, scene.scroller.scrollerText);
     }
-    stepBorder(target, scene.bars, fast.enabled);
-    return closeCue;
-}
-
-void advanceFrameCounters(DemoState& state)
-{
-    state.frameCounter += 1;
-    state.rotationAngle += RotationStep;
+    stepBorder(target, scene.bars);
 }

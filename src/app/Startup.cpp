@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include <SFML/Graphics/Rect.hpp>
+#include "Assets.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -8,12 +8,16 @@
 #include <X11/Xlib.h>
 #endif
 
-sf::View makeLogicalView()
+LoadResult loadEmbeddedResources(EmbeddedResources& resources)
 {
-    sf::View view;
-    view.reset(sf::FloatRect(0.0f, 0.0f, LogicalWidth, LogicalHeight));
-    view.setViewport(sf::FloatRect(0.125f, 0.0f, 0.75f, 1.0f));
-    return view;
+    if (!resources.font.loadFromMemory(FontData.data, FontData.size)) {
+        return LoadResult::FontFailed;
+    }
+    if (!resources.logoTexture.loadFromMemory(LogoImage.data, LogoImage.size, sf::IntRect())) {
+        return LoadResult::LogoFailed;
+    }
+    resources.waveShader.loadFromMemory(WaveVertexShader, sf::Shader::Vertex);
+    return LoadResult::Loaded;
 }
 
 bool displayAvailable()

@@ -2,18 +2,28 @@
 
 // Start-up pieces shared by the demo and the tools that render it.
 
-#include <SFML/Graphics/View.hpp>
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Shader.hpp>
+#include <SFML/Graphics/Texture.hpp>
 
 constexpr unsigned WindowWidth = 1920;   // asked for whatever the desktop runs
 constexpr unsigned WindowHeight = 1080;
-constexpr unsigned FrameRateLimit = 60;  // frames per second
-constexpr float LogicalWidth = 800.0f;   // the effects' drawing space
-constexpr float LogicalHeight = 600.0f;
 constexpr int ExitStartupFailure = 1;
 
-// The 800 x 600 drawing space, shown in the middle three quarters of the
-// window's width at full height (a 4:3 area on a 16:9 screen).
-sf::View makeLogicalView();
+// The graphics resources made from the embedded data, owned by the program
+// for its whole run; destroyed in reverse: the shader, the logo, the font.
+struct EmbeddedResources {
+    sf::Font font;
+    sf::Texture logoTexture;
+    sf::Shader waveShader;
+};
+
+enum class LoadResult { Loaded, FontFailed, LogoFailed };
+
+// Loads the font, then the logo texture, then the wave shader, stopping at
+// the first of the two that cannot be decoded. A shader that cannot be built
+// is no failure: the logo is then drawn unbent.
+LoadResult loadEmbeddedResources(EmbeddedResources& resources);
 
 // True when a connection to the display can be opened. The graphics library
 // aborts the process when it cannot open one, so this is asked first.

@@ -5,8 +5,10 @@
 #include "app/Events.h"
 #include "app/Frame.h"
 #include "app/Startup.h"
+#include "effects/LogicalView.h"
 #include "music/Bass.h"
 #include "music/MusicPosition.h"
+#include "music/Timing.h"
 
 #include <SFML/Graphics.hpp>
 
@@ -27,24 +29,15 @@ int main()
                             sf::String(WindowTitle, std::locale()), sf::Style::Fullscreen,
                             sf::ContextSettings());
     window.setMouseCursorVisible(false);
-    window.setFramerateLimit(FrameRateLimit);
+    window.setFramerateLimit(FramesPerSecond);
     window.setView(makeLogicalView());
 
-    sf::Font font;
-    if (!font.loadFromMemory(FontData.data, FontData.size)) {
+    EmbeddedResources resources;
+    if (loadEmbeddedResources(resources) != LoadResult::Loaded) {
         return ExitStartupFailure;
     }
-    sf::Texture logoTexture;
-    if (!logoTexture.loadFromMemory(LogoImage.data, LogoImage.size, sf::IntRect())) {
-        return ExitStartupFailure;
-    }
-    // Without shader support the logo is simply drawn unbent.
-    sf::Shader waveShader;
-    waveShader.loadFromMemory(WaveVertexShader, sf::Shader::Vertex);
-
-    Scene scene = createScene(font, logoTexture, waveShader);
-    FastDrawing fast;
-    prepareFastDrawing(fast, window, scene);
+    Scene scene = createScene(resources);
+    prepareCloudBatch(scene.cloud, window);
 
     // Last, so that playback begins right before the first frame.
     BASS_Init(DefaultAudioDevice, OutputRate, 0, nullptr, nullptr);
@@ -61,10 +54,9 @@ int main()
     // --- Frame loop ----------------------------------------------------------
     while (window.isOpen()) {
         handleEvents(window, state);
-        window.clear(sf::Color(0, 0, 0, 255));
-        updateCues(state, static_cast<MusicPosition>(BASS_ChannelGetPosition(musicHandle, BASS_POS_MUSIC_ORDER)));
-        const bool closeCue = drawFrame(window, state, scene, waveShader, fast);
-        if (closeCue) {
+        drawFrame(window, state, scene,
+                  static_cast<MusicPosition>(BASS_ChannelGetPosition(musicHandle, BASS_POS_MUSIC_ORDER)));
+        if (state.closeCue) {
             window.close();
         }
         window.display();

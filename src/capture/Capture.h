@@ -1,19 +1,14 @@
 #pragma once
 
-// Renders the demo off-screen with the same start-up and frame steps as the
-// live program, clocked by the music rendered offline, and writes what the
-// options ask for.
+// Renders the demo off-screen with the same start-up and frame as the live
+// program, clocked by the music rendered offline, and writes what the options
+// ask for.
 
 #include "capture/CaptureOptions.h"
 
 #include <cstdint>
 
-constexpr std::uint64_t SamplesPerFrame = 735;  // 44100 Hz / 60 frames per second
-constexpr int CaptureOk = 0;
-constexpr int CaptureNoDisplay = 1;
-constexpr int CaptureFailed = 2;
-
-// The frame, counting from 1, in which the demo closes itself.
+// The picture, counting from 1, in which the demo closes itself.
 std::uint64_t findCloseFrame();
 
 // Runs a capture and returns the exit status; reports errors on stderr.

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+constexpr int CaptureOk = 0;
+constexpr int CaptureNoDisplay = 1;
+constexpr int CaptureFailed = 2;
+
 struct CaptureOptions {
     std::string outDir;          // --out: PNG frames and audio.wav
     std::string videoFile;       // --video: H.264 and AAC through ffmpeg

@@ -13,12 +13,12 @@
 
 constexpr double BarSlideEnd = 100.0;   // logical pixels
 constexpr int MaxWaveAmplitude = 20;
+constexpr float BorderThickness = 8.0f; // the border fills the view's outermost 8 pixels
 
 struct BarsFrame {
-    sf::RectangleShape frameRect;       // the border: transparent inside, outline outside
+    sf::VertexArray frameBand;          // the border: four opaque strips round the view's edge
     sf::RectangleShape letterboxBar;    // drawn as the top and as the bottom bar
     sf::RectangleShape barLine;         // drawn as the top and as the bottom line
-    sf::VertexArray borderBand;         // the border's outline alone, for the fast way
 };
 
 BarsFrame createBarsFrame();
@@ -26,13 +26,14 @@ BarsFrame createBarsFrame();
 // One main-scene frame of the bars' state: opacity, slide, wave strength.
 void updateBars(DemoState& state);
 
-// Updates the bars' state and draws both bars. The fast way writes opaque
-// bars without blending, which gives the same pixels.
-void stepBars(sf::RenderTarget& target, DemoState& state, BarsFrame& bars, bool fast);
+// Updates the bars' state and draws both bars; opaque bars are written
+// without blending, which gives the same pixels for less work.
+void stepBars(sf::RenderTarget& target, DemoState& state, BarsFrame& bars);
 
 // Draws both bar lines, in the colour the bars step gave them.
 void stepBarLines(sf::RenderTarget& target, const DemoState& state, BarsFrame& bars);
 
-// Draws the border; last of every frame. The fast way leaves out the border's
-// transparent inside, which changes no pixel but costs a full-view blend.
-void stepBorder(sf::RenderTarget& target, const BarsFrame& bars, bool fast);
+// Draws the border; last of every frame. Only the band itself is drawn: a
+// rectangle with a transparent inside would change no pixel there but cost
+// a blend over the whole view.
+void stepBorder(sf::RenderTarget& target, const BarsFrame& bars);

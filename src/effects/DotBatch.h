@@ -26,8 +26,10 @@
 #include <memory>
 #include <vector>
 
+constexpr int MaxDotCount = 255;       // dots counted per pixel; counts live in one 8-bit channel
+
 struct DotMask {
-    std::vector<sf::Vector2i> covered;   // pixels the circle covers, from the floor of its pixel position
+    std::vector<sf::Vector2i> covered;   // pixels the circle covers, from the pixel its corner lands in
 };
 
 // What blending a colour over opaque black 0 to 255 times gives.

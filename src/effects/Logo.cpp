@@ -14,9 +14,10 @@ constexpr double BarOffsetPerAmplitudeY = 10.0;
 
 }
 
-Logo createLogo(const sf::Texture& logoTexture, const sf::Shader& waveShader)
+Logo createLogo(const sf::Texture& logoTexture, sf::Shader& waveShader)
 {
     Logo logo;
+    logo.waveShader = &waveShader;
     logo.logoSprite.setScale(LogoScale, LogoScale);
     logo.logoSprite.setTexture(logoTexture, false);
     // Binding a shader that has no program would make the graphics library
@@ -25,10 +26,10 @@ Logo createLogo(const sf::Texture& logoTexture, const sf::Shader& waveShader)
     return logo;
 }
 
-void stepLogo(sf::RenderTarget& target, const DemoState& state, Logo& logo, sf::Shader& waveShader)
+void stepLogo(sf::RenderTarget& target, const DemoState& state, Logo& logo)
 {
-    waveShader.setUniform(WavePhaseUniform, static_cast<float>(state.frameCounter) / PhaseFramesPerUnit);
-    waveShader.setUniform(WaveAmplitudeUniform,
+    logo.waveShader->setUniform(WavePhaseUniform, static_cast<float>(state.frameCounter) / PhaseFramesPerUnit);
+    logo.waveShader->setUniform(WaveAmplitudeUniform,
                           sf::Glsl::Vec2(static_cast<float>(state.waveAmplitude),
                                          static_cast<float>(state.barOffset / BarOffsetPerAmplitudeY)));
     logo.logoSprite.setPosition(LogoX, static_cast<float>(state.barOffset - LogoAboveBar));

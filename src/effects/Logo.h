@@ -14,12 +14,13 @@
 
 struct Logo {
     sf::Sprite logoSprite;
+    sf::Shader* waveShader = nullptr;   // its uniforms are set every frame
     sf::RenderStates logoStates;   // carries the wave shader
 };
 
 // The sprite shows the whole texture at half scale. A shader that failed to
 // build is left out of the states, so the logo is drawn unbent.
-Logo createLogo(const sf::Texture& logoTexture, const sf::Shader& waveShader);
+Logo createLogo(const sf::Texture& logoTexture, sf::Shader& waveShader);
 
 // Sets the shader's uniforms for this frame, places the logo and draws it.
-void stepLogo(sf::RenderTarget& target, const DemoState& state, Logo& logo, sf::Shader& waveShader);
+void stepLogo(sf::RenderTarget& target, const DemoState& state, Logo& logo);

@@ -27,6 +27,40 @@ void drawDotPair(sf::RenderTarget& target, sf::CircleShape& circle, sf::Vector2f
     target.draw(circle);
 }
 
+// Turns and projects every point, and notes where its two dots go.
+void placeDots(CloudBatch& batch, const DemoState& state, const std::vector<Particle>& points)
+{
+    batch.left.clear();
+    batch.right.clear();
+    for (const Particle& point : points) {
+        const sf::Vector2i seen = projectCloudPoint(rotateAboutY(point, state.rotationAngle));
+        const float top = static_cast<float>(state.barOffset + (seen.y + CopyY));
+        batch.left.emplace_back(static_cast<float>(seen.x + LeftCopyX), top);
+        batch.right.emplace_back(static_cast<float>(seen.x + RightCopyX), top);
+    }
+}
+
+// How far the dots' corners reach: the left copy to the right, the right copy
+// to the left, and both up and down.
+struct DotExtent {
+    float rightmostLeft = std::numeric_limits<float>::lowest();
+    float leftmostRight = std::numeric_limits<float>::max();
+    float highest = std::numeric_limits<float>::max();
+    float lowest = std::numeric_limits<float>::lowest();
+};
+
+DotExtent extentOf(const CloudBatch& batch)
+{
+    DotExtent extent;
+    for (std::size_t i = 0; i < batch.left.size(); ++i) {
+        extent.rightmostLeft = std::max(extent.rightmostLeft, batch.left[i].x);
+        extent.leftmostRight = std::min(extent.leftmostRight, batch.right[i].x);
+        extent.highest = std::min(extent.highest, batch.left[i].y);
+        extent.lowest = std::max(extent.lowest, batch.left[i].y);
+    }
+    return extent;
+}
+
 }
 
 PyramidCloud createPyramidCloud()
@@ -49,56 +83,32 @@ PyramidCloud createPyramidCloud()
     return cloud;
 }
 
-void prepareCloudBatch(CloudBatch& batch, const sf::RenderTarget& target, const PyramidCloud& cloud)
+void prepareCloudBatch(PyramidCloud& cloud, const sf::RenderTarget& target)
 {
-    prepareDotBatch(batch.dots, target, cloud.cloudCircle, {LeftTint, RightTint});
-    batch.left.reserve(cloud.cloudPoints.size());
-    batch.right.reserve(cloud.cloudPoints.size());
+    prepareDotBatch(cloud.batch.dots, target, cloud.cloudCircle, {LeftTint, RightTint});
+    cloud.batch.left.reserve(cloud.cloudPoints.size());
+    cloud.batch.right.reserve(cloud.cloudPoints.size());
 }
 
-void stepPyramidCloud(sf::RenderTarget& target, const DemoState& state, PyramidCloud& cloud, CloudBatch* batch)
+void stepPyramidCloud(sf::RenderTarget& target, const DemoState& state, PyramidCloud& cloud)
 {
     sf::CircleShape& circle = cloud.cloudCircle;
-    const bool batched = batch != nullptr && dotBatchFits(batch->dots, target, circle);
-    if (batched) {
-        batch->left.clear();
-        batch->right.clear();
-    }
-    float leftmostRight = std::numeric_limits<float>::max();
-    float rightmostLeft = std::numeric_limits<float>::lowest();
-    float highest = std::numeric_limits<float>::max();
-    float lowest = std::numeric_limits<float>::lowest();
-    for (const Particle& point : cloud.cloudPoints) {
-        const sf::Vector2i seen = projectCloudPoint(rotateAboutY(point, state.rotationAngle));
-        const float top = static_cast<float>(state.barOffset + (seen.y + CopyY));
-        const sf::Vector2f left(static_cast<float>(seen.x + LeftCopyX), top);
-        const sf::Vector2f right(static_cast<float>(seen.x + RightCopyX), top);
-        if (batched) {
-            batch->left.push_back(left);
-            batch->right.push_back(right);
-            rightmostLeft = std::max(rightmostLeft, left.x);
-            leftmostRight = std::min(leftmostRight, right.x);
-            highest = std::min(highest, top);
-            lowest = std::max(lowest, top);
-            continue;
-        }
-        drawDotPair(target, circle, left, right);
-    }
-    if (!batched) {
-        return;
-    }
-    // Each copy is drawn whole, so the two must not touch: where they would,
-    // the dots go one by one, interleaved as above.
-    if (rightmostLeft + 2.0f * circle.getRadius() >= leftmostRight) {
-        for (std::size_t i = 0; i < batch->left.size(); ++i) {
-            drawDotPair(target, circle, batch->left[i], batch->right[i]);
+    CloudBatch& batch = cloud.batch;
+    placeDots(batch, state, cloud.cloudPoints);
+    const float diameter = 2.0f * circle.getRadius();
+    const DotExtent extent = extentOf(batch);
+    // Each copy is drawn whole by the batch, so the two must not touch: where
+    // they would, and without a batch, the dots go one by one, interleaved.
+    const bool copiesApart = extent.rightmostLeft + diameter < extent.leftmostRight;
+    if (!dotBatchFits(batch.dots, target, circle) || !copiesApart) {
+        for (std::size_t i = 0; i < batch.left.size(); ++i) {
+            drawDotPair(target, circle, batch.left[i], batch.right[i]);
         }
         return;
     }
     // Once the bars are opaque, the cloud lies wholly on the top bar's black.
-    const double diameter = 2.0 * circle.getRadius();
-    const bool onOpaqueBar = (state.barAlpha & 0xFF) == 255 && highest >= state.barOffset + TopBarTop &&
-                             lowest + diameter <= state.barOffset + TopBarBottom;
-    drawDots(target, batch->dots, {DotGroup{&batch->left, LeftTint}, DotGroup{&batch->right, RightTint}},
+    const bool onOpaqueBar = (state.barAlpha & 0xFF) == 255 && extent.highest >= state.barOffset + TopBarTop &&
+                             extent.lowest + diameter <= state.barOffset + TopBarBottom;
+    drawDots(target, batch.dots, {DotGroup{&batch.left, LeftTint}, DotGroup{&batch.right, RightTint}},
              onOpaqueBar, circle);
 }

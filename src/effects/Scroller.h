@@ -23,7 +23,7 @@ Scroller createScroller(const sf::Font& font);
 // Hue of message character `i` (counted from 0) at a given scroll counter.
 int scrollerHue(int i, std::int32_t scrollCounter);
 
-// Draws every character of the message, then advances the scroll counter.
-// The fast way sets up and draws only the characters that can reach the view,
-// and leaves the text object as the last character left it.
-void stepScroller(sf::RenderTarget& target, DemoState& state, Scroller& scroller, bool fast);
+// Draws the message, character by character, then advances the scroll
+// counter. Characters that cannot reach the target's view are not drawn; the
+// text object ends the step as the last character left it.
+void stepScroller(sf::RenderTarget& target, DemoState& state, Scroller& scroller);

@@ -110,7 +110,7 @@ void settleStar(Particle& star)
     }
 }
 
-void stepStarfield(sf::RenderTarget& target, const DemoState& state, Starfield& starfield, bool fast)
+void stepStarfield(sf::RenderTarget& target, const DemoState& state, Starfield& starfield)
 {
     sf::CircleShape& circle = starfield.starCircle;
     for (Particle& star : starfield.stars) {
@@ -120,8 +120,8 @@ void stepStarfield(sf::RenderTarget& target, const DemoState& state, Starfield& 
         const sf::Vector2i seen = projectStar(star);
         circle.setPosition(static_cast<float>(seen.x), static_cast<float>(seen.y));
         star.x += StarStep;
-        const bool invisible = star.radius == 0.0f || circle.getFillColor().a == 0;
-        if (!(fast && invisible)) {
+        // A star of radius 0 or fully transparent changes no pixel.
+        if (star.radius != 0.0f && circle.getFillColor().a != 0) {
             target.draw(circle);
         }
         settleStar(star);

@@ -38,6 +38,6 @@ void settleStar(Particle& star);
 // Puts a star back at the left edge of star space, fading in from nothing.
 void respawnStar(Particle& star);
 
-// Fades, draws, moves and settles every star. The fast way skips the draws
-// that cannot change a pixel: a star of radius 0 or fully transparent.
-void stepStarfield(sf::RenderTarget& target, const DemoState& state, Starfield& starfield, bool fast);
+// Fades, draws, moves and settles every star. A star of radius 0 or fully
+// transparent is not drawn: it would change no pixel.
+void stepStarfield(sf::RenderTarget& target, const DemoState& state, Starfield& starfield);

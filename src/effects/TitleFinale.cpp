@@ -2,7 +2,7 @@
 
 #include "Assets.h"
 #include "effects/Helpers.h"
-#include "music/MusicPosition.h"
+#include "effects/LogicalView.h"
 
 #include <locale>
 
@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::uint16_t AlphaStep = 10;
 constexpr std::uint16_t LastAlphaBeforeStep = 249;  // above this the next value is 255
-constexpr float ViewWidth = 800.0f;
 const sf::Color OpaqueWhite(255, 255, 255, 255);
 
 }
@@ -21,7 +20,7 @@ TitleCard createTitleCard(const sf::Font& font)
     title.titleText.setString(sf::String(TitleCardText, std::locale()));
     title.titleText.setFont(font);
     const float width = title.titleText.getGlobalBounds().width;
-    title.titleText.setPosition(static_cast<float>((ViewWidth - width) * 0.5), TitleY);
+    title.titleText.setPosition(static_cast<float>((LogicalWidth - width) * 0.5), TitleY);
     title.titleText.setFillColor(sf::Color(255, 255, 255, 0));
     return title;
 }
@@ -29,7 +28,7 @@ TitleCard createTitleCard(const sf::Font& font)
 Finale createFinale()
 {
     Finale finale;
-    finale.fadeRect.setSize(sf::Vector2f(ViewWidth, 600.0f));
+    finale.fadeRect.setSize(sf::Vector2f(LogicalWidth, LogicalHeight));
     finale.fadeRect.setPosition(0.0f, 0.0f);
     finale.fadeRect.setFillColor(sf::Color(0, 0, 0, 0));
     return finale;
@@ -54,18 +53,17 @@ void stepTitleCard(sf::RenderTarget& target, DemoState& state, TitleCard& title)
     target.draw(text);
 }
 
-bool stepFinale(sf::RenderTarget& target, const DemoState& state, Finale& finale, sf::Text& scrollerText, bool fast)
+void stepFinale(sf::RenderTarget& target, Finale& finale, sf::Text& scrollerText)
 {
     sf::Color fade = finale.fadeRect.getFillColor();
     if (fade.a != 255) {
         fade.a += 1;
     }
     finale.fadeRect.setFillColor(fade);
-    target.draw(finale.fadeRect, fast ? statesFor(fade) : sf::RenderStates::Default);
+    target.draw(finale.fadeRect, statesFor(fade));
 
     scrollerText.setString(sf::String(SignatureText, std::locale()));
     scrollerText.setPosition(SignaturePosition);
     scrollerText.setFillColor(sf::Color::White);
     target.draw(scrollerText);
-    return isCloseCue(state.musicPosition);
 }

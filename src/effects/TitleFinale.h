@@ -1,8 +1,7 @@
 #pragma once
 
 // The title card that fades in, holds and slides off to the right at the
-// start, and the finale: the picture fading to black under the signature,
-// ending with the close cue.
+// start, and the finale: the picture fading to black under the signature.
 
 #include "app/DemoState.h"
 
@@ -36,7 +35,6 @@ bool titleOnScreen(const TitleCard& title);
 // Fades in, holds or slides the title card, then draws it.
 void stepTitleCard(sf::RenderTarget& target, DemoState& state, TitleCard& title);
 
-// Darkens the picture by one more step, draws the signature with the
-// scroller's text object, and returns whether the close cue holds. The fast
-// way writes the fade without blending once it is opaque.
-bool stepFinale(sf::RenderTarget& target, const DemoState& state, Finale& finale, sf::Text& scrollerText, bool fast);
+// Darkens the picture by one more step and draws the signature with the
+// scroller's text object. Once opaque, the fade is written without blending.
+void stepFinale(sf::RenderTarget& target, Finale& finale, sf::Text& scrollerText);

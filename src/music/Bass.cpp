@@ -13,6 +13,7 @@ namespace {
 // treated as no device at all.
 constexpr double StalledOutputSeconds = 1.0;
 constexpr MusicHandle TheModule = 1;
+constexpr MusicHandle NoModule = 0;
 constexpr std::uint64_t NoPosition = ~std::uint64_t{0};
 
 using SteadyClock = std::chrono::steady_clock;
@@ -62,26 +63,36 @@ MusicHandle BASS_MusicLoad(int mem, const void* file, std::uint64_t offset, std:
     return player->loaded ? TheModule : 0;
 }
 
+// The handle a position query expects: the module's, or NoModule when the
+// module could not be loaded.
+MusicHandle expectedHandle(const Player& p)
+{
+    return p.loaded ? TheModule : NoModule;
+}
+
 int BASS_ChannelPlay(MusicHandle handle, int)
 {
-    if (!player || !player->loaded || handle != TheModule || player->playing) {
+    if (!player || handle != expectedHandle(*player) || player->playing) {
         return 0;
     }
     player->playing = true;
     player->startTime = SteadyClock::now();
-    if (player->deviceAvailable) {
+    if (player->loaded && player->deviceAvailable) {
         player->output.reset(openAudioOutput(player->feed, player->rate));
     }
     player->silent = !player->output;
-    return 1;
+    return player->loaded ? 1 : 0;
 }
 
 std::uint64_t BASS_ChannelGetPosition(MusicHandle handle, std::uint32_t mode)
 {
-    if (!player || !player->playing || handle != TheModule || mode != BASS_POS_MUSIC_ORDER) {
+    if (!player || !player->playing || handle != expectedHandle(*player) || mode != BASS_POS_MUSIC_ORDER) {
         return NoPosition;
     }
     Player& p = *player;
+    if (!p.loaded) {
+        return nominalPosition(clockFrame(p), static_cast<std::uint32_t>(p.rate));
+    }
     std::uint64_t played = 0;
     if (!p.silent) {
         played = playedFrames(*p.output);

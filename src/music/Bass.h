@@ -25,11 +25,15 @@ MusicHandle BASS_MusicLoad(int mem, const void* file, std::uint64_t offset, std:
                            std::uint32_t flags, std::uint32_t freq);
 
 // Starts playing the module from its beginning. Returns nonzero on success.
+// Handle 0, after a module that could not be loaded, starts no sound but the
+// steady clock, and returns 0.
 int BASS_ChannelPlay(MusicHandle handle, int restart);
 
 // In BASS_POS_MUSIC_ORDER mode, the order and row being heard now. Never goes
-// backwards; after the song's end it stays on the last row played. All bits
-// set for an unknown handle or mode.
+// backwards; after the song's end it stays on the last row played. For handle
+// 0, after a module that could not be loaded, the position the tune's fixed
+// timing gives on the steady clock, so that a demo whose module does not play
+// still runs its whole timeline. All bits set for an unknown handle or mode.
 std::uint64_t BASS_ChannelGetPosition(MusicHandle handle, std::uint32_t mode);
 
 // Stops the music and releases everything; the other calls may start over.

@@ -5,6 +5,7 @@
 // order and row that were playing at that moment.
 
 #include "music/MusicPosition.h"
+#include "music/Timing.h"
 
 #include <libopenmpt/libopenmpt.hpp>
 
@@ -22,7 +23,7 @@ struct RowStart {
 
 struct ModuleRenderer {
     std::unique_ptr<openmpt::module> module;
-    std::int32_t rate = 44100;          // sample frames per second
+    std::int32_t rate = OutputRate;     // sample frames per second
     std::uint64_t renderedFrames = 0;
     bool ended = false;                 // the song has ended; nothing more renders
     std::vector<RowStart> rowStarts;    // in rendering order, never empty once open

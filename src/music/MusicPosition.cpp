@@ -1,7 +1,5 @@
 #include "music/MusicPosition.h"
 
-#include "app/DemoState.h"
-
 MusicPosition makeMusicPosition(std::uint16_t order, std::uint16_t row)
 {
     return static_cast<MusicPosition>(order) | (static_cast<MusicPosition>(row) << 16);
@@ -15,6 +13,16 @@ std::uint16_t musicOrder(MusicPosition position)
 std::uint16_t musicRow(MusicPosition position)
 {
     return static_cast<std::uint16_t>(position >> 16);
+}
+
+bool isMainSceneCue(MusicPosition position)
+{
+    return musicOrder(position) == MainSceneOrder;
+}
+
+bool isScrollerCue(MusicPosition position)
+{
+    return musicOrder(position) == ScrollerOrder;
 }
 
 bool isBeatRow(MusicPosition position)
@@ -31,14 +39,4 @@ bool isCloseCue(MusicPosition position)
 {
     const std::uint16_t order = musicOrder(position);
     return order > CloseOrder || (order == CloseOrder && musicRow(position) >= CloseRow);
-}
-
-void updateCues(DemoState& state, MusicPosition position)
-{
-    state.musicPosition = position;
-    if (musicOrder(position) == MainSceneOrder) {
-        state.mainSceneStarted = true;
-    } else if (musicOrder(position) == ScrollerOrder) {
-        state.scrollerStarted = true;
-    }
 }

@@ -1,11 +1,9 @@
 #pragma once
 
 // The module's playing position as the audio layer reports it, and the cue
-// tests the frame loop makes on it.
+// tests made on it: the timeline of the demo's scenes.
 
 #include <cstdint>
-
-struct DemoState;
 
 // Order number (index into the order list) in the low 16 bits, row number
 // within that order's pattern in the high 16 bits; both unsigned.
@@ -27,6 +25,12 @@ std::uint16_t musicOrder(MusicPosition position);
 // Row number of a position.
 std::uint16_t musicRow(MusicPosition position);
 
+// True on the order that starts the main scene.
+bool isMainSceneCue(MusicPosition position);
+
+// True on the order that starts the scroller.
+bool isScrollerCue(MusicPosition position);
+
 // True on rows that are multiples of 8, the beat of the tune.
 bool isBeatRow(MusicPosition position);
 
@@ -36,7 +40,3 @@ bool isFinaleOrder(MusicPosition position);
 // True from order 26 row 62 on. Holding for every later position too, not only
 // that one row, means a frame rate too low to sample row 62 still ends the demo.
 bool isCloseCue(MusicPosition position);
-
-// Stores this frame's position and raises the cue flags it calls for; a flag,
-// once raised, stays raised.
-void updateCues(DemoState& state, MusicPosition position);

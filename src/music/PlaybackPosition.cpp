@@ -7,3 +7,12 @@ MusicPosition heardPosition(HeardClock& clock, const ModuleRenderer& renderer, s
     clock.heardFrame = std::max(clock.heardFrame, playedFrames);
     return positionAtFrame(renderer, clock.heardFrame);
 }
+
+MusicPosition nominalPosition(std::uint64_t frame, std::uint32_t rate)
+{
+    constexpr std::uint64_t LastRow = std::uint64_t{SongOrders} * RowsPerOrder - 1;
+    const std::uint64_t row =
+        std::min(LastRow, frame * RowSecondsDenominator / (RowSecondsNumerator * std::uint64_t{rate}));
+    return makeMusicPosition(static_cast<std::uint16_t>(row / RowsPerOrder),
+                             static_cast<std::uint16_t>(row % RowsPerOrder));
+}

@@ -4,6 +4,7 @@
 
 #include "music/ModuleRenderer.h"
 #include "music/MusicPosition.h"
+#include "music/Timing.h"
 
 #include <cstdint>
 
@@ -16,3 +17,9 @@ struct HeardClock {
 // earlier one (a device's clock can step back by a buffer) is ignored, so the
 // answer never moves backwards; past the song's end it stays on the last row.
 MusicPosition heardPosition(HeardClock& clock, const ModuleRenderer& renderer, std::uint64_t playedFrames);
+
+// Where the tune's fixed timing puts a sample frame, without the module: its
+// rows one after the other at the tune's speed and tempo, holding the last row
+// after the end. It keeps the demo's timeline running when the module cannot
+// be played at all.
+MusicPosition nominalPosition(std::uint64_t frame, std::uint32_t rate);

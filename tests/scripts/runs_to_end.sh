@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
 # The demo plays the whole tune and ends by itself with status 0 at the close
-# cue (107 s), once with OpenAL Soft's null output and once with no usable
-# output at all; both runs share the display and go side by side. The first
-# run also shows that memory stays flat over the run (resident size at 20 s
-# and at 100 s) and that the music is released before the window.
-# Usage: runs_to_end.sh DEMO NULL_CONF NONE_CONF RELEASE_ORDER_LIBRARY
+# cue (107 s), once with OpenAL Soft's null output, once with no usable
+# output at all, and once built with a module that cannot be decoded (it
+# must keep the timeline on its clock, not end at once); the three runs share
+# the display and go side by side. The first run also shows that memory stays
+# flat over the run (resident size at 20 s and at 100 s) and that the music is
+# released before the window.
+# Usage: runs_to_end.sh DEMO NULL_CONF NONE_CONF RELEASE_ORDER_LIBRARY DEMO_WITH_CORRUPT_MODULE
 set -u
-demo=$1 release_lib=$4
+demo=$1 release_lib=$4 corrupt_module_demo=$5
 earliest=106.5 latest=109
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 pids=() names=() starts=()
-for conf in "$2" "$3"; do
-    if [ ${#pids[@]} = 0 ]; then
-        ALSOFT_CONF=$conf RELEASE_LOG=$log LD_PRELOAD=$release_lib timeout --kill-after=5 150 "$demo" >/dev/null 2>&1 &
-    else
-        ALSOFT_CONF=$conf timeout --kill-after=5 150 "$demo" >/dev/null 2>&1 &
-    fi
-    pids+=($!) names+=("$(basename "$conf")") starts+=("$(date +%s.%N)")
-done
+start_run() {  # NAME CONF PROGRAM [ENV...]
+    local name=$1 conf=$2 program=$3
+    shift 3
+    env ALSOFT_CONF="$conf" "$@" timeout --kill-after=5 150 "$program" >/dev/null 2>&1 &
+    pids+=($!) names+=("$name") starts+=("$(date +%s.%N)")
+}
+start_run "$(basename "$2")" "$2" "$demo" RELEASE_LOG="$log" LD_PRELOAD="$release_lib"
+start_run "$(basename "$3")" "$3" "$demo"
+start_run "corrupt module" "$2" "$corrupt_module_demo"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -35,7 +38,7 @@ else
     [ $((late - early)) -lt 2048 ] || fail "resident size grew by $((late - early)) kB between 20 s and 100 s"
 fi
 
-for i in 0 1; do
+for i in 0 1 2; do
     wait "${pids[$i]}"
     status=$?
     elapsed=$(echo "$(date +%s.%N) - ${starts[$i]}" | bc)

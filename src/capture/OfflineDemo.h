@@ -1,0 +1,35 @@
+#pragma once
+
+// The demo rendered off-screen, picture by picture, with the same start-up
+// and frame as the live program, clocked by the music rendered offline.
+
+#include "app/DemoState.h"
+#include "app/Frame.h"
+#include "app/Startup.h"
+#include "music/OfflineClock.h"
+
+#include <SFML/Graphics/RenderTexture.hpp>
+
+#include <cstdint>
+
+struct OfflineDemo {
+    sf::RenderTexture target;
+    EmbeddedResources resources;
+    Scene scene;
+    OfflineClock clock;
+    DemoState state;
+    std::uint64_t frame = 0;   // the picture last drawn, from 1; 0 before the first
+};
+
+enum class OfflineStart { Ready, NoTexture, FontFailed, LogoFailed, ModuleFailed };
+
+// Starts the demo as the live program does, with rand() where a program that
+// never seeds it starts. The target is the window's 1920 x 1080 picture, or,
+// with `logicalSize`, the 800 x 600 view itself at one pixel per unit. With
+// `batched` the cloud's dots are drawn all at once, as the demo draws them;
+// without, one by one: the reference for checks and timings.
+OfflineStart startOfflineDemo(OfflineDemo& demo, bool logicalSize, bool batched);
+
+// Draws the next picture into the target; `state` then holds that picture's
+// values, and `state.closeCue` whether the demo closes after it.
+void drawNextPicture(OfflineDemo& demo);
