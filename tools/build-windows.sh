@@ -207,7 +207,10 @@ build_sfml() {
         -DSFML_BUILD_AUDIO=OFF -DSFML_BUILD_NETWORK=OFF
         -DSFML_BUILD_EXAMPLES=OFF -DSFML_BUILD_DOC=OFF
     )
-    description="libsfml $version ${options[*]} freetype $(cat "$stamps/freetype")"
+    # SFML's package file names Windows' OpenGL library "OpenGL32", which
+    # MinGW on a case-sensitive file system only has as libopengl32.a.
+    local fix_opengl='s/"OpenGL32"/"opengl32"/'
+    description="libsfml $version ${options[*]} $fix_opengl freetype $(cat "$stamps/freetype")"
     if is_built sfml "$description"; then
         echo "libsfml $version: already built"
         return 0
@@ -216,6 +219,8 @@ build_sfml() {
     echo "Building libsfml $version"
     rm -f "$stamps/sfml" "$logs/sfml.log"
     unpack sfml "$dsc"
+    sed -i "$fix_opengl" "$src_dir/sfml/cmake/SFMLConfigDependencies.cmake.in"
+    grep -q '"opengl32"' "$src_dir/sfml/cmake/SFMLConfigDependencies.cmake.in" || die "could not correct the OpenGL library's name in SFML's package file"
     rm -rf "$work_dir/sfml"
     run_logged sfml cmake -S "$src_dir/sfml" -B "$work_dir/sfml" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DWINDOWS_DEPS_PREFIX="$prefix" \
@@ -240,7 +245,10 @@ build_openmpt() {
         --without-zlib --without-mpg123 --without-ogg --without-vorbis --without-vorbisfile
         --without-portaudio --without-portaudiocpp --without-pulseaudio --without-sndfile --without-flac
     )
-    description="libopenmpt $version ${options[*]}"
+    # Without -g: configure's default flags add debug information that makes
+    # the static library 130 MB and every program linked with it 100 MB.
+    local compile_flags=-O2
+    description="libopenmpt $version ${options[*]} flags $compile_flags"
     if is_built openmpt "$description"; then
         echo "libopenmpt $version: already built"
         return 0
@@ -256,6 +264,7 @@ build_openmpt() {
     (cd "$work_dir/openmpt" && run_logged openmpt env \
         CC="$triplet-gcc-posix" CXX="$triplet-g++-posix" \
         AR="$triplet-ar" RANLIB="$triplet-ranlib" STRIP="$triplet-strip" \
+        CFLAGS="$compile_flags" CXXFLAGS="$compile_flags" \
         PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH= \
         "$src_dir/openmpt/configure" --prefix="$prefix" "${options[@]}")
     run_logged openmpt make -C "$work_dir/openmpt" -j"$jobs"
