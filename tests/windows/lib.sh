@@ -15,7 +15,7 @@
 #                          sink_recorder.py, which writes SUMMARY when
 #                          stop_sink_recorder ends the recording.
 #   stop_services          ends the Wine processes of this prefix and stops
-#                          what the two start_ functions started.
+#                          every process the functions above started.
 # The caller sets `set -euo pipefail` and calls stop_services from an EXIT trap.
 
 xvfb_pid=
