@@ -1,0 +1,289 @@
+#!/usr/bin/env bash
+# Cross-builds the demo for 64-bit Windows with MinGW-w64, everything linked
+# statically, into dist/windows/.
+#
+#   tools/build-windows.sh              dependencies, then the demo
+#   tools/build-windows.sh --deps-only  only the dependencies
+#
+# The dependencies (FreeType, SFML 2.5.1 without audio and network, libopenmpt
+# 0.6.9) are Debian's own source packages, fetched with `apt-get source` from
+# the archive this machine already uses, checked by apt against the archive's
+# signed release file, and built once into build-windows/deps. A stamp file per
+# dependency records what was built with which options; a later run skips a
+# dependency whose stamp still matches, so only the first run needs the network
+# and about ten minutes. Nothing is installed outside build-windows/ except
+# the Debian packages named in tools/windows-packages.txt.
+set -euo pipefail
+
+readonly script_name=build-windows.sh
+# Suite whose source packages hold the versions the port is built and tested
+# with; the archive serves it whatever this machine runs.
+readonly debian_suite=bookworm
+readonly archive_keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+readonly triplet=x86_64-w64-mingw32
+# Upstream versions the Windows build was proven with; another version is
+# refused rather than built by surprise.
+readonly sfml_upstream=2.5.1
+readonly openmpt_upstream=0.6.9
+readonly freetype_upstream=2.12.1
+
+die() { echo "$script_name: $*" >&2; exit 1; }
+
+deps_only=false
+for argument in "$@"; do
+    case "$argument" in
+        --deps-only) deps_only=true ;;
+        -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) die "unknown argument '$argument' (try --help)" ;;
+    esac
+done
+
+cd "$(dirname "$0")/.."
+readonly project=$PWD
+readonly out=$project/build-windows
+readonly apt_dir=$out/apt
+readonly sources_dir=$out/sources
+readonly src_dir=$out/src
+readonly work_dir=$out/deps-build
+readonly prefix=$out/deps
+readonly stamps=$out/stamps
+readonly logs=$out/logs
+readonly toolchain=$project/cmake/mingw-w64-x86_64.cmake
+jobs=$(nproc)
+readonly jobs
+
+tools/install-deps.sh $(cat tools/windows-packages.txt) || die "could not install the packages in tools/windows-packages.txt"
+for tool in "$triplet-gcc-posix" "$triplet-g++-posix" "$triplet-windres" "$triplet-ar" cmake make dpkg-source apt-get; do
+    command -v "$tool" >/dev/null || die "$tool is missing after installing tools/windows-packages.txt"
+done
+[ -r "$archive_keyring" ] || die "the Debian archive keyring $archive_keyring is missing"
+mkdir -p "$apt_dir" "$sources_dir" "$src_dir" "$work_dir" "$prefix" "$stamps" "$logs"
+
+# Runs a command with its output in logs/NAME.log; on failure says where to look.
+run_logged() {
+    local name=$1
+    shift
+    if ! "$@" >>"$logs/$name.log" 2>&1; then
+        tail -n 20 "$logs/$name.log" >&2
+        die "$name failed: $* (whole log: $logs/$name.log)"
+    fi
+}
+
+# The URL of the Debian archive that serves the main suite, read from this
+# machine's apt sources (one-line .list files and deb822 .sources files).
+archive_url() {
+    local one_line=() deb822=() file candidates
+    [ -f /etc/apt/sources.list ] && one_line+=(/etc/apt/sources.list)
+    for file in /etc/apt/sources.list.d/*.list; do [ -f "$file" ] && one_line+=("$file"); done
+    for file in /etc/apt/sources.list.d/*.sources; do [ -f "$file" ] && deb822+=("$file"); done
+    candidates=$(
+        if [ ${#one_line[@]} -gt 0 ]; then
+            awk -v suite="$debian_suite" '
+                /^[ \t]*deb(-src)?[ \t]/ {
+                    line = $0
+                    sub(/#.*/, "", line)
+                    gsub(/\[[^]]*\]/, "", line)
+                    if (split(line, field, /[ \t]+/) >= 4 && field[3] == suite) print field[2]
+                }' "${one_line[@]}"
+        fi
+        for file in "${deb822[@]}"; do
+            awk -v suite="$debian_suite" '
+                function flush() {
+                    if (uris != "" && tolower(enabled) != "no" && (" " suites " ") ~ (" " suite " ")) {
+                        split(uris, uri, /[ \t]+/)
+                        print uri[1]
+                    }
+                    uris = ""; suites = ""; enabled = ""
+                }
+                /^[ \t]*#/ { next }
+                /^[ \t]*$/ { flush(); next }
+                {
+                    key = tolower($0); sub(/:.*/, "", key)
+                    value = $0; sub(/^[^:]*:[ \t]*/, "", value); sub(/[ \t]+$/, "", value)
+                    if (key == "uris") uris = value
+                    else if (key == "suites") suites = value
+                    else if (key == "enabled") enabled = value
+                }
+                END { flush() }' "$file"
+        done
+    )
+    echo "${candidates%%$'\n'*}"
+}
+
+# Fetches the three source packages into sources/ once. apt checks the
+# archive's release file against the Debian archive keyring and every file
+# against the hashes it lists; the private list, state and cache folders keep
+# this machine's own apt set-up untouched.
+fetch_sources() {
+    local stamp=$stamps/sources
+    [ -f "$stamp" ] && return 0
+    local url
+    url=$(archive_url)
+    [ -n "$url" ] || die "no apt source for Debian '$debian_suite' in /etc/apt/sources.list or /etc/apt/sources.list.d"
+    [[ "$url" =~ ^https?://[A-Za-z0-9._~:/%+-]+$ ]] || die "the archive URL '$url' from the apt sources is not a plain http(s) URL"
+    echo "Fetching the source packages from $url ($debian_suite)"
+    rm -rf "$apt_dir" "$sources_dir"
+    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$sources_dir"
+    printf 'deb-src [signed-by=%s] %s %s main\n' "$archive_keyring" "$url" "$debian_suite" >"$apt_dir/sources.list"
+    local apt_options=(
+        -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
+        -o Dir::Etc::sourceparts=-
+        -o "Dir::State::Lists=$apt_dir/lists"
+        -o "Dir::Cache=$apt_dir/cache"
+    )
+    run_logged apt-update apt-get -q "${apt_options[@]}" update
+    (cd "$sources_dir" && run_logged apt-source apt-get -q "${apt_options[@]}" source --download-only libsfml freetype libopenmpt)
+    touch "$stamp"
+}
+
+# The one .dsc file of a source package in sources/.
+dsc_of() {
+    local found=("$sources_dir/$1"_*.dsc)
+    [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] || die "expected one $1 .dsc in $sources_dir, found: ${found[*]}"
+    echo "${found[0]}"
+}
+
+# Upstream part of a .dsc's Version field: 2.5.1+dfsg-2 gives 2.5.1.
+upstream_version() {
+    sed -n 's/^Version: *//p' "$1" | sed 's/^[0-9]*://; s/[-+~].*$//'
+}
+
+# Unpacks a source package afresh into src/NAME with Debian's patches
+# applied; dpkg-source checks every file against the .dsc's checksums.
+unpack() {
+    local name=$1 dsc=$2
+    rm -rf "${src_dir:?}/$name"
+    run_logged "$name" dpkg-source -x "$dsc" "$src_dir/$name"
+}
+
+# True when the stamp of NAME records exactly DESCRIPTION.
+is_built() {
+    [ -f "$stamps/$1" ] && [ "$(cat "$stamps/$1")" = "$2" ]
+}
+
+build_freetype() {
+    local dsc version options description
+    dsc=$(dsc_of freetype)
+    version=$(sed -n 's/^Version: *//p' "$dsc")
+    [ "$(upstream_version "$dsc")" = "$freetype_upstream" ] || die "freetype $version is not the expected $freetype_upstream"
+    options=(
+        -DCMAKE_BUILD_TYPE=Release
+        -DBUILD_SHARED_LIBS=OFF
+        -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
+        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    )
+    description="freetype $version ${options[*]}"
+    if is_built freetype "$description"; then
+        echo "freetype $version: already built"
+        return 0
+    fi
+    local start=$SECONDS
+    echo "Building freetype $version"
+    rm -f "$stamps/freetype" "$logs/freetype.log"
+    unpack freetype "$dsc"
+    rm -rf "$work_dir/freetype"
+    run_logged freetype cmake -S "$src_dir/freetype" -B "$work_dir/freetype" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DWINDOWS_DEPS_PREFIX="$prefix" \
+        -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}"
+    run_logged freetype cmake --build "$work_dir/freetype" -j"$jobs"
+    run_logged freetype cmake --install "$work_dir/freetype"
+    echo "$description" >"$stamps/freetype"
+    echo "freetype $version: built in $((SECONDS - start)) s"
+}
+
+build_sfml() {
+    local dsc version options description
+    dsc=$(dsc_of libsfml)
+    version=$(sed -n 's/^Version: *//p' "$dsc")
+    [ "$(upstream_version "$dsc")" = "$sfml_upstream" ] || die "libsfml $version is not the expected $sfml_upstream"
+    # SFML_USE_SYSTEM_DEPS: Debian's tarball drops SFML's prebuilt Windows
+    # libraries, which the install step would otherwise copy; FreeType comes
+    # from the prefix instead.
+    options=(
+        -DCMAKE_BUILD_TYPE=Release
+        -DBUILD_SHARED_LIBS=OFF
+        -DSFML_USE_STATIC_STD_LIBS=ON
+        -DSFML_USE_SYSTEM_DEPS=ON
+        -DSFML_BUILD_AUDIO=OFF -DSFML_BUILD_NETWORK=OFF
+        -DSFML_BUILD_EXAMPLES=OFF -DSFML_BUILD_DOC=OFF
+    )
+    # SFML's package file names Windows' OpenGL library "OpenGL32", which
+    # MinGW on a case-sensitive file system only has as libopengl32.a.
+    local fix_opengl='s/"OpenGL32"/"opengl32"/'
+    description="libsfml $version ${options[*]} $fix_opengl freetype $(cat "$stamps/freetype")"
+    if is_built sfml "$description"; then
+        echo "libsfml $version: already built"
+        return 0
+    fi
+    local start=$SECONDS
+    echo "Building libsfml $version"
+    rm -f "$stamps/sfml" "$logs/sfml.log"
+    unpack sfml "$dsc"
+    sed -i "$fix_opengl" "$src_dir/sfml/cmake/SFMLConfigDependencies.cmake.in"
+    grep -q '"opengl32"' "$src_dir/sfml/cmake/SFMLConfigDependencies.cmake.in" || die "could not correct the OpenGL library's name in SFML's package file"
+    rm -rf "$work_dir/sfml"
+    run_logged sfml cmake -S "$src_dir/sfml" -B "$work_dir/sfml" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DWINDOWS_DEPS_PREFIX="$prefix" \
+        -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" \
+        -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" \
+        -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a"
+    run_logged sfml cmake --build "$work_dir/sfml" -j"$jobs"
+    run_logged sfml cmake --install "$work_dir/sfml"
+    echo "$description" >"$stamps/sfml"
+    echo "libsfml $version: built in $((SECONDS - start)) s"
+}
+
+build_openmpt() {
+    local dsc version options description
+    dsc=$(dsc_of libopenmpt)
+    version=$(sed -n 's/^Version: *//p' "$dsc")
+    [ "$(upstream_version "$dsc")" = "$openmpt_upstream" ] || die "libopenmpt $version is not the expected $openmpt_upstream"
+    options=(
+        --host="$triplet"
+        --enable-static --disable-shared
+        --disable-openmpt123 --disable-examples --disable-tests --disable-doxygen-doc
+        --without-zlib --without-mpg123 --without-ogg --without-vorbis --without-vorbisfile
+        --without-portaudio --without-portaudiocpp --without-pulseaudio --without-sndfile --without-flac
+    )
+    # Without -g: configure's default flags add debug information that makes
+    # the static library 130 MB and every program linked with it 100 MB.
+    local compile_flags=-O2
+    description="libopenmpt $version ${options[*]} flags $compile_flags"
+    if is_built openmpt "$description"; then
+        echo "libopenmpt $version: already built"
+        return 0
+    fi
+    local start=$SECONDS
+    echo "Building libopenmpt $version (the longest step)"
+    rm -f "$stamps/openmpt" "$logs/openmpt.log"
+    unpack openmpt "$dsc"
+    rm -rf "$work_dir/openmpt"
+    mkdir -p "$work_dir/openmpt"
+    # The posix-thread compilers by name: the plain triplet names follow the
+    # machine's alternatives, which may pick the win32 thread model.
+    (cd "$work_dir/openmpt" && run_logged openmpt env \
+        CC="$triplet-gcc-posix" CXX="$triplet-g++-posix" \
+        AR="$triplet-ar" RANLIB="$triplet-ranlib" STRIP="$triplet-strip" \
+        CFLAGS="$compile_flags" CXXFLAGS="$compile_flags" \
+        PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH= \
+        "$src_dir/openmpt/configure" --prefix="$prefix" "${options[@]}")
+    run_logged openmpt make -C "$work_dir/openmpt" -j"$jobs"
+    run_logged openmpt make -C "$work_dir/openmpt" install
+    echo "$description" >"$stamps/openmpt"
+    echo "libopenmpt $version: built in $((SECONDS - start)) s"
+}
+
+started=$SECONDS
+fetch_sources
+build_freetype
+build_sfml
+build_openmpt
+echo "Dependencies ready in $prefix ($((SECONDS - started)) s)"
+$deps_only && exit 0
+
+# --- The demo itself --------------------------------------------------------
+# Configures the project with cmake/mingw-w64-x86_64.cmake in
+# build-windows/demo, builds demo.exe and demo-capture.exe and copies them to
+# dist/windows/. Not ported yet: the project's CMakeLists.txt still needs X11
+# and OpenAL, which the Windows build does not have.
+die "the demo's own Windows build is not ported yet; the dependencies are ready in $prefix"
