@@ -43,6 +43,7 @@ VIBRATO_SHAPE = 0x54     # 4xy: speed 5, depth 4
 PORTA_SPEED = 0x10       # 3xx: one semitone per tick
 FADE_ROWS = 8            # a held note with vibrato dies away over its last rows
 VIBRATO_DELAY = 6        # rows into a held note before its vibrato starts
+STOP_ROW = ROWS - 4      # the riser falls silent here, a beat before the last chorus
 SPREAD = 0x01            # Pxy: the intro's pads drift apart one step a tick
 
 
@@ -164,7 +165,7 @@ def snare_wave():
         bright = noise - 0.5 * previous
         previous = noise
         body = math.sin(2 * math.pi * 185 * t) * math.exp(-t * 28)
-        out.append(0.8 * body + bright * math.exp(-t * 17))
+        out.append(0.8 * body + bright * math.exp(-t * 13))
     return normalised(out, 127, clip8)
 
 
@@ -196,15 +197,14 @@ def cymbal_wave():
 def instruments():
     """The nine instruments, in instrument-number order."""
     return [
-        dict(name="Talix by Brumvel", sample=lead_wave(), bits=16, loop=True, volume=64, panning=152,
+        dict(name="Talix by Brumvel", sample=lead_wave(), bits=16, loop=True, volume=64,
              finetune=LEAD_FINETUNE,
              envelope=[(0, 0), (2, 64), (10, 58), (30, 54)], sustain=3, fadeout=6000,
              vibrato=(0, 40, 3, 12)),
         dict(name="bass", sample=bass_wave(), bits=16, loop=True, volume=64, relative_note=12,
              envelope=[(0, 64), (5, 56), (18, 50)], sustain=2, fadeout=8192),
-        dict(name="pluck", sample=pluck_wave(), bits=16, loop=True, volume=64,
-             envelope=[(0, 64), (3, 40), (14, 22), (40, 14)], fadeout=8192,
-             pan_envelope=[(0, 6), (24, 58)]),
+        dict(name="pluck", sample=pluck_wave(), bits=16, loop=True, volume=64, panning=184,
+             envelope=[(0, 64), (3, 40), (14, 22), (40, 14)], fadeout=8192),
         dict(name="pad", sample=pad_wave(), loop=True, volume=64,
              envelope=[(0, 16), (8, 56), (24, 64)], sustain=2, fadeout=4000,
              pan_envelope=[(0, 32), (48, 12), (144, 52), (192, 32)], pan_envelope_loop=(0, 3)),
@@ -533,8 +533,8 @@ def solo_run(pattern, level):
 # --- Sections ---------------------------------------------------------------
 
 MIX = {  # volume-column levels of each part at full strength, 0..64
-    "lead": 58, "echo": 32, "second": 42, "double": 46, "flute": 62, "solo": 54,
-    "bass": 64, "arps": 44, "pad": 50, "pluck line": 36,
+    "lead": 62, "echo": 34, "second": 46, "double": 50, "flute": 64, "solo": 58,
+    "bass": 64, "arps": 48, "pad": 54, "pluck line": 36,
 }
 
 
@@ -611,10 +611,10 @@ def verse(pattern, order):
 def breakdown(pattern, order):
     """Orders 7-8: no kick; a pad, long bass notes and a soft line; a roll back in."""
     index = order - 7
-    pad(pattern, CHORDS, 0, level("pad", 0.8))
-    pad(pattern, EXTRA, 1, level("pad", 0.7))
-    bassline(pattern, "r...............r...............", level("bass", 0.7))
-    line(pattern, LEAD, BREAKDOWN[index], FLUTE, level("flute", 0.8))
+    pad(pattern, CHORDS, 0, level("pad", 0.5 + 0.15 * index))
+    pad(pattern, EXTRA, 1, level("pad", 0.45 + 0.15 * index))
+    bassline(pattern, "r...............r...............", level("bass", 0.55 + 0.15 * index))
+    line(pattern, LEAD, BREAKDOWN[index], FLUTE, level("flute", 0.75))
     if index == 0:
         drums(pattern, ["....g.......g.......g.......g...", "....h.......h.......h.......h.g."])
     else:
@@ -665,7 +665,8 @@ def bridge(pattern, order):
 
 
 def break_and_riser(pattern, order):
-    """Orders 19-20: drums and a bass riff, then a rising line and noise into the key change."""
+    """Orders 19-20: drums and a bass riff, then a rising line and a snare roll into the
+    key change, with a beat's silence before it."""
     if order == 19:
         bassline(pattern, "r..r..o.r..r..o.r..r..o.r.o.f.o.", level("bass"))
         arpeggios(pattern, "....x.......x.......x.......x...", level("arps", 0.6))
@@ -676,8 +677,10 @@ def break_and_riser(pattern, order):
     arpeggios(pattern, "x.x.x.x.x.x.x.x.x.x.x.x.x.x.x.x.", 1)
     crescendo(pattern, CHORDS, range(ROWS), level("arps", 0.3), level("arps"))
     line(pattern, LEAD, RISER, LEAD_SYNTH, level("lead", 0.9))
-    drums(pattern, [FOUR, "k...k...k...k...k.k.k.k.kkkkkkkk"])
-    drums(pattern, [ROLL[:32], ROLL[16:]])
+    for channel in (BASS, CHORDS, LEAD):
+        pattern.cells[STOP_ROW][channel][:3] = [KEY_OFF, 0, 0]
+    drums(pattern, [FOUR, "k...k...k...k...k.k.k.k.kkkk...."])
+    drums(pattern, [ROLL[:32], ROLL[16:44] + "...."])
     crescendo(pattern, PERC, range(ROWS), 20, 62)
 
 
