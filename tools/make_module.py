@@ -75,7 +75,7 @@ def normalised(values, peak, clip):
     return [clip(v * peak / top) for v in values]
 
 
-def harmonics(length, cycles, amplitudes, phase=0.0):
+def harmonics(length, cycles, amplitudes):
     """A loop of `length` frames holding `cycles` periods of a harmonic series."""
     out = [0.0] * length
     for k, amplitude in enumerate(amplitudes, start=1):
@@ -83,7 +83,7 @@ def harmonics(length, cycles, amplitudes, phase=0.0):
             continue
         step = 2 * math.pi * k * cycles / length
         for i in range(length):
-            out[i] += amplitude * math.sin(step * i + k * phase)
+            out[i] += amplitude * math.sin(step * i)
     return out
 
 
@@ -111,8 +111,9 @@ def lead_wave():
 
 
 def bass_wave():
-    """A saw with its upper harmonics rolled off: round, with an edge. Twice
-    CYCLE long for more harmonics, so retuned an octave up (relative note +12)."""
+    """A saw and a square with their upper harmonics rolled off: round, with an
+    edge. Twice CYCLE long for more harmonics, so retuned an octave up
+    (relative note +12)."""
     edge = [a + 0.6 * b for a, b in zip(saw(31, 8.0), square(31, 6.0))]
     return normalised(harmonics(2 * CYCLE, 1, edge), 32000, clip16)
 
