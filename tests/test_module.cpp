@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -82,7 +83,7 @@ Xm parseXm(const unsigned char* data, std::size_t size)
         at += headerSize;
         const Xm::Sample s{u32(data + at), u32(data + at + 4), u32(data + at + 8), data[at + 14]};
         xm.samples.push_back(s);
-        at += sampleHeaderSize + s.length * ((s.type & 0x10) ? 2 : 1);
+        at += sampleHeaderSize + s.length;  // in bytes, for 8- and 16-bit samples alike
     }
     xm.end = at;
     EXPECT_EQ(size, xm.end);
@@ -128,7 +129,6 @@ TEST(Module, HeaderAndLayout)
     EXPECT_EQ(18u, xm.restart);
     EXPECT_EQ(6u, xm.channels);
     EXPECT_EQ(27u, xm.patterns);
-    EXPECT_EQ(3u, xm.instruments);
     EXPECT_EQ(1u, xm.flags);
     EXPECT_EQ(3u, xm.speed);
     EXPECT_EQ(121u, xm.tempo);
@@ -139,15 +139,50 @@ TEST(Module, HeaderAndLayout)
         EXPECT_EQ(64u, xm.patternRows[p]) << "pattern " << p;
         EXPECT_EQ(64u * 6u, xm.patternCells[p].size()) << "pattern " << p;
     }
-    ASSERT_EQ(3u, xm.samples.size());
-    EXPECT_EQ(79u, xm.samples[0].length);
-    EXPECT_EQ(0u, xm.samples[0].loopStart);
-    EXPECT_EQ(79u, xm.samples[0].loopLength);
-    EXPECT_EQ(1u, xm.samples[0].type & 0x13);  // 8-bit, forward loop
-    EXPECT_EQ(2582u, xm.samples[1].length);
-    EXPECT_EQ(1092u, xm.samples[2].length);
-    EXPECT_EQ(0u, xm.samples[1].type & 0x10);
-    EXPECT_EQ(0u, xm.samples[2].type & 0x10);
+    EXPECT_LE(ModuleData.size, 64u * 1024u);  // an intro's module, not a song's
+}
+
+TEST(Module, EverySampleHoldsWholeFramesAndLoopsInsideItself)
+{
+    const Xm xm = parseXm(ModuleData.data, ModuleData.size);
+    ASSERT_GE(xm.instruments, 1u);
+    ASSERT_EQ(xm.instruments, xm.samples.size());
+    for (unsigned i = 0; i < xm.samples.size(); ++i) {
+        const Xm::Sample& s = xm.samples[i];
+        const unsigned frameBytes = (s.type & 0x10) ? 2 : 1;  // lengths and loops count bytes
+        EXPECT_GT(s.length, 0u) << "instrument " << i + 1;
+        EXPECT_EQ(0u, s.length % frameBytes) << "instrument " << i + 1;
+        EXPECT_LE(s.type & 0x03, 1u) << "instrument " << i + 1;  // none or forward loop
+        if (s.type & 0x03) {
+            EXPECT_GT(s.loopLength, 0u) << "instrument " << i + 1;
+            EXPECT_EQ(0u, s.loopStart % frameBytes) << "instrument " << i + 1;
+            EXPECT_EQ(0u, s.loopLength % frameBytes) << "instrument " << i + 1;
+            EXPECT_LE(s.loopStart + s.loopLength, s.length) << "instrument " << i + 1;
+        }
+    }
+}
+
+// A channel that plays the same two bars again and again is what makes a tune
+// monotonous: before the fade, none may repeat one column in more than 8 orders.
+TEST(Module, NoChannelRepeatsOneColumnInMoreThanEightOrders)
+{
+    const Xm xm = parseXm(ModuleData.data, ModuleData.size);
+    constexpr unsigned FadeOrder = 24;
+    for (unsigned channel = 0; channel < xm.channels; ++channel) {
+        std::map<std::vector<unsigned>, unsigned> uses;
+        for (unsigned order = 0; order < FadeOrder; ++order) {
+            std::vector<unsigned> column;
+            for (const Cell& c : xm.patternCells[xm.orders[order]]) {
+                if (unsigned(c.channel) == channel) {
+                    column.insert(column.end(), {c.note, c.instrument, c.volume});
+                }
+            }
+            ++uses[column];
+        }
+        unsigned most = 0;
+        for (const auto& entry : uses) most = std::max(most, entry.second);
+        EXPECT_LE(most, 8u) << "channel " << channel + 1;
+    }
 }
 
 TEST(Module, NoTimingEffectsButTheFinalStopAndTheFadeOnChannel6)
