@@ -84,3 +84,20 @@ TEST(NominalPosition, FollowsTheTunesTimingAndHoldsItsLastRow)
         EXPECT_EQ(c.row, musicRow(position)) << "frame " << c.frame;
     }
 }
+
+TEST(WrappingCounter, FollowsWrapsAndStepsBackOfA32BitDeviceCounter)
+{
+    // Readings of a counter that starts near its top, wraps, steps back by a
+    // buffer, and moves on again.
+    struct Step { std::uint32_t raw; std::int64_t value; };
+    const Step steps[] = {
+        {4294966000u, 4294966000}, {4294967000u, 4294967000},
+        {200u, 4294967496},          // wrapped past 2^32
+        {4294966472u, 4294966472},   // a step back of 1024 across the wrap
+        {5000u, 4294972296},
+    };
+    WrappingCounter counter{4294966000u, 4294966000};
+    for (const Step& s : steps) {
+        EXPECT_EQ(s.value, followCounter(counter, s.raw)) << "raw " << s.raw;
+    }
+}

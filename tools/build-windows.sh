@@ -2,7 +2,8 @@
 # Cross-builds the demo for 64-bit Windows with MinGW-w64, everything linked
 # statically, into dist/windows/.
 #
-#   tools/build-windows.sh              dependencies, then the demo
+#   tools/build-windows.sh              dependencies, then demo.exe and
+#                                       demo-capture.exe into dist/windows/
 #   tools/build-windows.sh --deps-only  only the dependencies
 #
 # The dependencies (FreeType, SFML 2.5.1 without audio and network, libopenmpt
@@ -33,7 +34,7 @@ deps_only=false
 for argument in "$@"; do
     case "$argument" in
         --deps-only) deps_only=true ;;
-        -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) die "unknown argument '$argument' (try --help)" ;;
     esac
 done
@@ -282,8 +283,20 @@ echo "Dependencies ready in $prefix ($((SECONDS - started)) s)"
 $deps_only && exit 0
 
 # --- The demo itself --------------------------------------------------------
-# Configures the project with cmake/mingw-w64-x86_64.cmake in
-# build-windows/demo, builds demo.exe and demo-capture.exe and copies them to
-# dist/windows/. Not ported yet: the project's CMakeLists.txt still needs X11
-# and OpenAL, which the Windows build does not have.
-die "the demo's own Windows build is not ported yet; the dependencies are ready in $prefix"
+# Configured with the MinGW toolchain in build-windows/demo; the two programs
+# go to dist/windows/, each one self-contained file. demo-report.exe, the demo
+# that reports its frame rate and music clock at its end, stays in the build
+# folder for the tests.
+readonly demo_build=$out/demo
+readonly dist=$project/dist/windows
+echo "Building demo.exe and demo-capture.exe"
+run_logged demo cmake -S "$project" -B "$demo_build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DWINDOWS_DEPS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF
+run_logged demo cmake --build "$demo_build" -j"$jobs" --target demo demo-capture demo-report
+mkdir -p "$dist"
+for program in demo demo-capture; do
+    cp "$demo_build/$program.exe" "$dist/$program.exe"
+    "$triplet-strip" "$dist/$program.exe"
+done
+echo "Windows programs in $dist:"
+ls -l "$dist"

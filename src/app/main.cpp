@@ -64,10 +64,16 @@ int main()
     }
 
     // --- Shutdown: the music first, then the locals in reverse order ---------
+#ifdef DEMO_FRAME_REPORT
+    const float loopSeconds = loopClock.getElapsedTime().asSeconds();
+    const bool followedOutput = positionFollowsOutput();
+#endif
     BASS_Free();
 #ifdef DEMO_FRAME_REPORT
-    std::fprintf(stderr, "frames %llu in %.3f s\n", static_cast<unsigned long long>(state.frameCounter - 1),
-                 loopClock.getElapsedTime().asSeconds());
+    std::fprintf(stderr, "frames %llu in %.3f s; music position from the %s; last position %u/%u\n",
+                 static_cast<unsigned long long>(state.frameCounter - 1), loopSeconds,
+                 followedOutput ? "sound output" : "steady clock", unsigned{musicOrder(state.musicPosition)},
+                 unsigned{musicRow(state.musicPosition)});
 #endif
     return 0;
 }

@@ -129,7 +129,7 @@ int runCapture(const CaptureOptions& options)
         return CaptureFailed;
     }
     if (!options.videoFile.empty() && !videoEncoderAvailable()) {
-        reportError("ffmpeg is not installed; it is needed for --video (Debian package ffmpeg)");
+        reportError("ffmpeg was not found; it is needed for --video (on Debian, the package ffmpeg)");
         return CaptureFailed;
     }
     if (!options.outDir.empty() && !writeAudio(options.outDir + "/audio.wav", first, last)) {
@@ -145,19 +145,22 @@ int runCapture(const CaptureOptions& options)
         return CaptureFailed;
     }
     const sf::Vector2u size = demo.target.getSize();
-    VideoPipe video;
-    const std::string videoAudio = options.videoFile + ".audio.wav";
-    if (!options.videoFile.empty()) {
-        if (!writeAudio(videoAudio, first, last) || !startVideo(video, options.videoFile, videoAudio, size.x, size.y)) {
-            std::remove(videoAudio.c_str());
-            reportError("cannot start ffmpeg for '" + options.videoFile + "'");
-            return CaptureFailed;
-        }
-    }
     ContactSheet sheet;
     if (!options.sheetFile.empty() && !startContactSheet(sheet, size, first, last, options.every)) {
         reportError("cannot create the contact sheet");
         return CaptureFailed;
+    }
+    VideoPipe* video = nullptr;
+    const std::string videoAudio = options.videoFile + ".audio.wav";
+    if (!options.videoFile.empty()) {
+        if (writeAudio(videoAudio, first, last)) {
+            video = startVideo(options.videoFile, videoAudio, size.x, size.y);
+        }
+        if (video == nullptr) {
+            std::remove(videoAudio.c_str());
+            reportError("cannot start ffmpeg for '" + options.videoFile + "'");
+            return CaptureFailed;
+        }
     }
     Progress progress;
     progress.terminal = stderrIsTerminal();
@@ -170,13 +173,13 @@ int runCapture(const CaptureOptions& options)
         drawNextPicture(demo);
         const std::uint64_t frame = demo.frame;
         const bool chosen = frame >= first && (frame - first) % options.every == 0;
-        if (chosen && (!options.outDir.empty() || video.process >= 0)) {
+        if (chosen && (!options.outDir.empty() || video != nullptr)) {
             const sf::Image image = demo.target.getTexture().copyToImage();
             if (!options.outDir.empty() && !image.saveToFile(framePath(options.outDir, frame))) {
                 reportError("cannot write " + framePath(options.outDir, frame));
                 failed = true;
             }
-            if (video.process >= 0 && !writeVideoFrame(video, image.getPixelsPtr(), std::size_t(size.x) * size.y * 4)) {
+            if (video != nullptr && !writeVideoFrame(*video, image.getPixelsPtr(), std::size_t(size.x) * size.y * 4)) {
                 reportError("ffmpeg stopped taking frames");
                 failed = true;
             }

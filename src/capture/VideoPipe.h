@@ -1,28 +1,31 @@
 #pragma once
 
 // --video: raw RGBA pictures piped into ffmpeg, which encodes them with their
-// sound as H.264 and AAC at 60 frames per second.
+// sound as H.264 and AAC at 60 frames per second. One implementation per
+// platform: a forked process on POSIX systems, CreateProcess on Windows.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-struct VideoPipe {
-    long process = -1;   // ffmpeg's process id, -1 when none runs
-    int input = -1;      // the pipe's writing end
-};
+struct VideoPipe;
 
-// True when ffmpeg can be found on the PATH.
+// True when ffmpeg can be found where the platform looks for programs.
 bool videoEncoderAvailable();
 
 // Starts ffmpeg reading `width` x `height` RGBA pictures from a pipe and the
-// sound from `audioFile`, writing `videoFile`. The arguments go to ffmpeg
-// directly, never through a shell, so a file name is only ever a file name.
-bool startVideo(VideoPipe& video, const std::string& videoFile, const std::string& audioFile, unsigned width,
-                unsigned height);
+// sound from `audioFile`, writing `videoFile`; null when it cannot be started.
+// A file name is only ever one argument of ffmpeg's, after "--": no shell
+// sees it.
+VideoPipe* startVideo(const std::string& videoFile, const std::string& audioFile, unsigned width, unsigned height);
 
 bool writeVideoFrame(VideoPipe& video, const std::uint8_t* pixels, std::size_t size);
 
-// Closes the pipe and waits for ffmpeg; true when it finished cleanly or never
-// ran.
-bool finishVideo(VideoPipe& video);
+// Closes the pipe, waits for ffmpeg and releases everything; true when it
+// finished cleanly, or when none ran (null).
+bool finishVideo(VideoPipe* video);
+
+// ffmpeg's arguments, its own name first.
+std::vector<std::string> encoderArguments(const std::string& videoFile, const std::string& audioFile,
+                                          unsigned width, unsigned height);

@@ -2,6 +2,8 @@
 // which every Windows since NT and Wine provide without extra libraries.
 
 #include "music/AudioOutput.h"
+#include "music/PlaybackPosition.h"
+#include "music/Timing.h"
 
 #include <windows.h>
 #include <mmsystem.h>
@@ -9,12 +11,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <cstddef>
-#include <cstdint>
 #include <functional>
-#include <memory>
-#include <mutex>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -28,20 +26,14 @@ constexpr std::size_t BufferFrames = 2048;
 constexpr WORD Channels = OutputChannels;
 constexpr WORD BitsPerSample = 16;
 constexpr WORD BytesPerFrame = Channels * BitsPerSample / 8;
-// Rate used only to find out whether the default device opens at all.
-constexpr DWORD ProbeRate = 44100;
-// Longest the feeder sleeps without a sign from the device, in ms. Wakes
-// normally come from finished buffers; this bounds how long a stalled device
-// or a lost wake can keep the feeder from noticing a close.
+// Longest the feeder sleeps without a sign from the device, in ms: bounds how
+// long a stalled device or a lost wake keeps it from noticing a close.
 constexpr DWORD FeederWakeMs = 20;
-// After waveOutReset the device hands every buffer back; a driver that marks
-// them done late is given this long, in 1 ms steps, before the buffers are
-// treated as lost to it.
+// 1 ms steps a driver is given to hand every buffer back after a reset.
 constexpr int ReturnWaitSteps = 500;
-// Longest closeAudioOutput waits for the device to be released. A sound
-// system that has stopped answering (a frozen sound server under Wine) can
-// block the release calls indefinitely; the release then finishes, and frees
-// everything, on its own thread whenever the system answers again.
+// Longest closeAudioOutput waits for the release: a sound system that stopped
+// answering (a frozen sound server under Wine) can block it for good; it then
+// finishes, and frees everything, on its own thread if the system answers.
 constexpr std::chrono::milliseconds CloseWait{1000};
 constexpr std::int64_t MillisecondsPerSecond = 1000;
 
@@ -52,11 +44,9 @@ constexpr std::int64_t MillisecondsPerSecond = 1000;
 // and `samples` while they are queued.
 struct AudioOutput {
     HWAVEOUT device = nullptr;
-    // Auto-reset event the driver sets whenever it finishes a buffer
-    // (CALLBACK_EVENT). A callback function would run on the driver's thread,
-    // where calling waveOutWrite deadlocks; the event lets the feeder thread do
-    // all device calls itself, and since it checks every buffer's WHDR_DONE on
-    // each wake, wakes that merge or arrive late lose nothing.
+    // Set by the driver whenever it finishes a buffer (CALLBACK_EVENT): unlike
+    // a callback on the driver's thread, where waveOutWrite deadlocks, it lets
+    // the feeder make every device call, checking each buffer's WHDR_DONE.
     HANDLE bufferDone = nullptr;
     ModuleFeed* feed = nullptr;
     std::int32_t rate = 0;                               // sample frames per second
@@ -68,13 +58,8 @@ struct AudioOutput {
     std::atomic<bool> stopping{false};
     std::thread feeder;
 
-    // The waveOut functions may be called from any thread; this only guards
-    // the position state below, in case playedFrames is called from several.
-    std::mutex positionLock;
-    // The device's position counter is 32 bits wide and wraps; these extend it.
     UINT positionUnit = 0;                               // TIME_* of the last reading, 0 before the first
-    DWORD lastRawPosition = 0;
-    std::int64_t extendedPosition = 0;                   // in positionUnit
+    WrappingCounter position;                            // in positionUnit
     std::uint64_t lastPlayedFrames = 0;                  // the answer when the device gives none
 };
 
@@ -82,18 +67,10 @@ namespace {
 
 WAVEFORMATEX pcmFormat(DWORD rate)
 {
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = Channels;
-    format.nSamplesPerSec = rate;
-    format.nAvgBytesPerSec = rate * BytesPerFrame;
-    format.nBlockAlign = BytesPerFrame;
-    format.wBitsPerSample = BitsPerSample;
-    format.cbSize = 0;
-    return format;
+    return WAVEFORMATEX{WAVE_FORMAT_PCM, Channels, rate, rate * BytesPerFrame, BytesPerFrame, BitsPerSample, 0};
 }
 
-// The driver sets WHDR_DONE from its own thread; the read must not be cached.
+// The driver sets WHDR_DONE from its own thread: the read must not be cached.
 bool isDone(const WAVEHDR& header)
 {
     return (static_cast<const volatile DWORD&>(header.dwFlags) & WHDR_DONE) != 0;
@@ -105,9 +82,8 @@ std::int16_t* bufferSamples(AudioOutput& output, std::size_t index)
 }
 
 // Renders the next piece of the song into a free buffer and queues it.
-// Returns false when nothing more is to be queued: the song has ended or the
-// device refused the buffer (it was unplugged or failed), which ends
-// playback the same way.
+// False when nothing more is to be queued: the song has ended, or the device
+// refused the buffer (unplugged or failed), which ends playback the same way.
 bool queueBuffer(AudioOutput& output, std::size_t index)
 {
     const std::size_t frames = feedAudio(*output.feed, bufferSamples(output, index), BufferFrames);
@@ -145,8 +121,7 @@ void refill(AudioOutput& output)
 
 void feedUntilClosed(AudioOutput& output)
 {
-    // The feeder shares two cores with the frame loop; a raised priority
-    // keeps a long frame from starving the queue.
+    // Two cores shared with the frame loop: a long frame must not starve it.
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
     while (!output.stopping.load() && !output.queueingOver) {
         refill(output);
@@ -154,22 +129,27 @@ void feedUntilClosed(AudioOutput& output)
     }
 }
 
-// Sample frames that a position reading in `unit` stands for.
+// The count a position reading holds, in whichever unit the device chose;
+// false for a unit that counts no time played.
+bool rawPosition(const MMTIME& time, DWORD& raw)
+{
+    switch (time.wType) {
+    case TIME_SAMPLES: raw = time.u.sample; return true;
+    case TIME_BYTES: raw = time.u.cb; return true;
+    case TIME_MS: raw = time.u.ms; return true;
+    default: return false;
+    }
+}
+
+// Sample frames that a position in `unit` stands for.
 std::uint64_t framesFromPosition(std::int64_t position, UINT unit, std::int32_t rate)
 {
-    if (position <= 0) {
-        return 0;
-    }
-    const auto value = static_cast<std::uint64_t>(position);
+    const auto value = static_cast<std::uint64_t>(position > 0 ? position : 0);
     switch (unit) {
-    case TIME_SAMPLES:
-        return value;
-    case TIME_BYTES:
-        return value / BytesPerFrame;
-    case TIME_MS:
-        return value * static_cast<std::uint64_t>(rate) / MillisecondsPerSecond;
-    default:
-        return 0;
+    case TIME_SAMPLES: return value;
+    case TIME_BYTES: return value / BytesPerFrame;
+    case TIME_MS: return value * static_cast<std::uint64_t>(rate) / MillisecondsPerSecond;
+    default: return 0;
     }
 }
 
@@ -206,34 +186,41 @@ bool releaseDevice(AudioOutput& output)
     return waveOutClose(output.device) == MMSYSERR_NOERROR;
 }
 
-// Tells closeAudioOutput that the releasing thread has finished; shared so
-// that whichever of the two lets go last frees it.
-struct CloseHandoff {
-    std::mutex lock;
-    std::condition_variable released;
-    bool done = false;
-};
+// Frees a record whose device has queued nothing yet, so that unpreparing its
+// first `prepared` headers and closing it cannot be refused.
+void discardOutput(AudioOutput* output, std::size_t prepared)
+{
+    for (std::size_t index = 0; index < prepared; ++index) {
+        waveOutUnprepareHeader(output->device, &output->headers[index], sizeof(WAVEHDR));
+    }
+    if (output->device != nullptr) {
+        waveOutClose(output->device);
+    }
+    if (output->bufferDone != nullptr) {
+        CloseHandle(output->bufferDone);
+    }
+    delete output;
+}
 
-void releaseAndFree(AudioOutput* output, std::shared_ptr<CloseHandoff> handoff)
+// Releases the device and frees the record, then tells closeAudioOutput.
+void releaseAndFree(AudioOutput* output, std::promise<void> released)
 {
     output->feeder.join();
     if (releaseDevice(*output)) {
         CloseHandle(output->bufferDone);
         delete output;
     }
-    // Otherwise the driver still owns buffers inside the record; freeing it
-    // would let the driver write into freed memory. Only a broken driver
+    // Otherwise the driver still owns buffers inside the record, and freeing
+    // it would let the driver write into freed memory: only a broken driver
     // does this, at most once, at the end of the program.
-    std::lock_guard<std::mutex> guard(handoff->lock);
-    handoff->done = true;
-    handoff->released.notify_all();
+    released.set_value();
 }
 
 }
 
 bool audioDeviceAvailable()
 {
-    const WAVEFORMATEX format = pcmFormat(ProbeRate);
+    const WAVEFORMATEX format = pcmFormat(OutputRate);
     HWAVEOUT device = nullptr;
     if (waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
         return false;
@@ -256,10 +243,8 @@ AudioOutput* openAudioOutput(ModuleFeed& feed, std::int32_t rate)
     if (output->bufferDone == nullptr ||
         waveOutOpen(&output->device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(output->bufferDone), 0,
                     CALLBACK_EVENT) != MMSYSERR_NOERROR) {
-        if (output->bufferDone != nullptr) {
-            CloseHandle(output->bufferDone);
-        }
-        delete output;
+        output->device = nullptr;
+        discardOutput(output, 0);
         return nullptr;
     }
     for (std::size_t index = 0; index < BufferCount; ++index) {
@@ -267,13 +252,7 @@ AudioOutput* openAudioOutput(ModuleFeed& feed, std::int32_t rate)
         header.lpData = reinterpret_cast<LPSTR>(bufferSamples(*output, index));
         header.dwBufferLength = static_cast<DWORD>(BufferFrames * BytesPerFrame);
         if (waveOutPrepareHeader(output->device, &header, sizeof header) != MMSYSERR_NOERROR) {
-            // Nothing is queued yet, so unpreparing and closing cannot be refused.
-            for (std::size_t prepared = 0; prepared < index; ++prepared) {
-                waveOutUnprepareHeader(output->device, &output->headers[prepared], sizeof(WAVEHDR));
-            }
-            waveOutClose(output->device);
-            CloseHandle(output->bufferDone);
-            delete output;
+            discardOutput(output, index);
             return nullptr;
         }
     }
@@ -288,7 +267,6 @@ AudioOutput* openAudioOutput(ModuleFeed& feed, std::int32_t rate)
 
 std::uint64_t playedFrames(AudioOutput& output)
 {
-    std::lock_guard<std::mutex> guard(output.positionLock);
     MMTIME time{};
     time.wType = TIME_SAMPLES;
     if (waveOutGetPosition(output.device, &time, sizeof time) != MMSYSERR_NOERROR) {
@@ -296,29 +274,14 @@ std::uint64_t playedFrames(AudioOutput& output)
     }
     // A device that cannot count samples names the unit it used instead.
     DWORD raw = 0;
-    switch (time.wType) {
-    case TIME_SAMPLES:
-        raw = time.u.sample;
-        break;
-    case TIME_BYTES:
-        raw = time.u.cb;
-        break;
-    case TIME_MS:
-        raw = time.u.ms;
-        break;
-    default:
+    if (!rawPosition(time, raw)) {
         return output.lastPlayedFrames;
     }
     if (time.wType != output.positionUnit) {
         output.positionUnit = time.wType;
-        output.extendedPosition = raw;
-    } else {
-        // The difference taken modulo 2^32 and read as signed is a wrap when
-        // it goes forward and a device's step back when it is small and negative.
-        output.extendedPosition += static_cast<std::int32_t>(raw - output.lastRawPosition);
+        output.position = WrappingCounter{raw, raw};
     }
-    output.lastRawPosition = raw;
-    output.lastPlayedFrames = framesFromPosition(output.extendedPosition, output.positionUnit, output.rate);
+    output.lastPlayedFrames = framesFromPosition(followCounter(output.position, raw), output.positionUnit, output.rate);
     return output.lastPlayedFrames;
 }
 
@@ -330,8 +293,8 @@ void closeAudioOutput(AudioOutput* output)
     output->stopping.store(true);
     SetEvent(output->bufferDone);
     // From here on the record belongs to the releasing thread, which frees it.
-    auto handoff = std::make_shared<CloseHandoff>();
-    std::thread(releaseAndFree, output, handoff).detach();
-    std::unique_lock<std::mutex> guard(handoff->lock);
-    handoff->released.wait_for(guard, CloseWait, [&handoff] { return handoff->done; });
+    std::promise<void> released;
+    const std::future<void> done = released.get_future();
+    std::thread(releaseAndFree, output, std::move(released)).detach();
+    done.wait_for(CloseWait);
 }

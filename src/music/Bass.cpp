@@ -118,3 +118,8 @@ int BASS_Free()
     player.reset();
     return 1;
 }
+
+bool positionFollowsOutput()
+{
+    return player && player->playing && !player->silent;
+}

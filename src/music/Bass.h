@@ -38,3 +38,7 @@ std::uint64_t BASS_ChannelGetPosition(MusicHandle handle, std::uint32_t mode);
 
 // Stops the music and releases everything; the other calls may start over.
 int BASS_Free();
+
+// True while the position follows the samples the sound output has played,
+// false while it follows the steady clock. For reports of test builds.
+bool positionFollowsOutput();

@@ -16,3 +16,10 @@ MusicPosition nominalPosition(std::uint64_t frame, std::uint32_t rate)
     return makeMusicPosition(static_cast<std::uint16_t>(row / RowsPerOrder),
                              static_cast<std::uint16_t>(row % RowsPerOrder));
 }
+
+std::int64_t followCounter(WrappingCounter& counter, std::uint32_t raw)
+{
+    counter.value += static_cast<std::int32_t>(raw - counter.lastRaw);
+    counter.lastRaw = raw;
+    return counter.value;
+}

@@ -23,3 +23,14 @@ MusicPosition heardPosition(HeardClock& clock, const ModuleRenderer& renderer, s
 // after the end. It keeps the demo's timeline running when the module cannot
 // be played at all.
 MusicPosition nominalPosition(std::uint64_t frame, std::uint32_t rate);
+
+// A device's 32-bit position counter, which wraps, followed into 64 bits.
+struct WrappingCounter {
+    std::uint32_t lastRaw = 0;
+    std::int64_t value = 0;
+};
+
+// The counter's whole value after a new raw reading: the difference from the
+// last one, taken modulo 2^32 and read as signed, moves it on past a wrap, and
+// back by a device's small step back.
+std::int64_t followCounter(WrappingCounter& counter, std::uint32_t raw);

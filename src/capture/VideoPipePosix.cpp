@@ -1,0 +1,97 @@
+// The ffmpeg pipe on POSIX systems: fork, exec, and a pipe on its input.
+
+#include "capture/VideoPipe.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int CommandNotRun = 127;   // the exit status of a child that could not start ffmpeg
+
+}
+
+struct VideoPipe {
+    pid_t process;
+    int input;       // the pipe's writing end
+};
+
+bool videoEncoderAvailable()
+{
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string candidate = dirs.substr(start, end - start) + "/ffmpeg";
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+VideoPipe* startVideo(const std::string& videoFile, const std::string& audioFile, unsigned width, unsigned height)
+{
+    // A pipe whose reader has gone must fail the write, not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return nullptr;
+    }
+    std::vector<std::string> args = encoderArguments(videoFile, audioFile, width, height);
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return nullptr;
+    }
+    if (pid == 0) {
+        dup2(fds[0], STDIN_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execvp("ffmpeg", argv.data());
+        _exit(CommandNotRun);
+    }
+    close(fds[0]);
+    return new VideoPipe{pid, fds[1]};
+}
+
+bool writeVideoFrame(VideoPipe& video, const std::uint8_t* pixels, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(video.input, pixels, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        pixels += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool finishVideo(VideoPipe* video)
+{
+    if (video == nullptr) {
+        return true;
+    }
+    close(video->input);
+    int status = 0;
+    waitpid(video->process, &status, 0);
+    delete video;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
