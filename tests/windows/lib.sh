@@ -1,8 +1,8 @@
-# Pieces for running Windows programs under Wine on this machine, sourced by
-# tests/windows/probe.sh (and meant for the project's Windows tests):
+# Pieces for running the Windows programs under Wine on the X display that
+# the test command provides, sourced by the tests in this folder.
 #   wine_environment DIR   Wine, Mesa and PulseAudio clients keep all their
-#                          files under DIR; nothing is written to $HOME.
-#   start_xvfb DIR         a 1920 × 1080 Xvfb on a free display; sets DISPLAY.
+#                          files under DIR; nothing is written to $HOME. The
+#                          Wine prefix is made once, before any program runs.
 #   start_null_sink DIR    a private PulseAudio daemon with one null sink,
 #                          which plays in real time into nothing; sets
 #                          PULSE_SERVER so that Wine's winepulse uses it.
@@ -16,9 +16,8 @@
 #                          stop_sink_recorder ends the recording.
 #   stop_services          ends the Wine processes of this prefix and stops
 #                          every process the functions above started.
-# The caller sets `set -euo pipefail` and calls stop_services from an EXIT trap.
+# The caller sets `set -u` and calls stop_services from an EXIT trap.
 
-xvfb_pid=
 pulse_pid=
 pacer_pid=
 parec_pid=
@@ -29,7 +28,9 @@ lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 readonly service_wait_steps=100
 
 wine_environment() {
-    local dir=$1
+    mkdir -p "$1"
+    local dir
+    dir=$(cd "$1" && pwd)   # Wine takes only absolute paths
     mkdir -p "$dir/home" "$dir/mesa-shader-cache"
     # HOME inside the build folder: winemenubuilder, Mesa and the PulseAudio
     # client library otherwise write into the real home folder.
@@ -46,30 +47,11 @@ wine_environment() {
     printf 'autospawn = no\n' >"$dir/pulse-client/client.conf"
     export PULSE_CLIENTCONFIG=$dir/pulse-client/client.conf
     export PULSE_COOKIE=$dir/pulse-client/cookie
-}
-
-start_xvfb() {
-    local dir=$1 number
-    for number in $(seq 90 200); do
-        { [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; } && continue
-        Xvfb ":$number" -noreset -screen 0 1920x1080x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        local step
-        for step in $(seq "$service_wait_steps"); do
-            xdpyinfo -display ":$number" >/dev/null 2>&1 && break
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if xdpyinfo -display ":$number" >/dev/null 2>&1; then
-            export DISPLAY=":$number"
-            return 0
-        fi
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=
-    done
-    echo "could not start Xvfb (see $dir/xvfb.log)" >&2
-    return 1
+    # A new prefix takes seconds to set up: done here, not in a timed run.
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        PULSE_SERVER=unix:$dir/no-sound-server wineboot --init >"$dir/wineboot.log" 2>&1
+        wineserver -w
+    fi
 }
 
 start_null_sink() {
@@ -123,7 +105,7 @@ start_sink_recorder() {
     local dir=$1 summary=$2
     rm -f "$dir/monitor.fifo"
     mkfifo "$dir/monitor.fifo"
-    python3 "$lib_dir/sink_recorder.py" record "$summary" <"$dir/monitor.fifo" &
+    python3 "$lib_dir/sink_recorder.py" "$summary" <"$dir/monitor.fifo" &
     recorder_pid=$!
     parec -d null_sink.monitor --format=s16le --rate=44100 --channels=2 \
         --latency-msec="$monitor_latency_ms" >"$dir/monitor.fifo" &
@@ -169,10 +151,5 @@ stop_services() {
         kill "$pulse_pid" 2>/dev/null || true
         wait "$pulse_pid" 2>/dev/null || true
         pulse_pid=
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=
     fi
 }
