@@ -144,11 +144,6 @@ dsc_of() {
     echo "${found[0]}"
 }
 
-# Upstream part of a .dsc's Version field: 2.5.1+dfsg-2 gives 2.5.1.
-upstream_version() {
-    sed -n 's/^Version: *//p' "$1" | sed 's/^[0-9]*://; s/[-+~].*$//'
-}
-
 # Unpacks a source package afresh into src/NAME with Debian's patches
 # applied; dpkg-source checks every file against the .dsc's checksums.
 unpack() {
@@ -162,11 +157,41 @@ is_built() {
     [ -f "$stamps/$1" ] && [ "$(cat "$stamps/$1")" = "$2" ]
 }
 
+# The Debian version of a .dsc: 2.5.1+dfsg-2.
+debian_version() {
+    sed -n 's/^Version: *//p' "$1"
+}
+
+# Upstream part of a .dsc's Version field: 2.5.1+dfsg-2 gives 2.5.1.
+upstream_version() {
+    debian_version "$1" | sed 's/^[0-9]*://; s/[-+~].*$//'
+}
+
+# The .dsc of PACKAGE in sources/, refused unless its upstream version is
+# UPSTREAM.
+checked_dsc() {
+    local dsc
+    dsc=$(dsc_of "$1")
+    [ "$(upstream_version "$dsc")" = "$2" ] || die "$1 $(debian_version "$dsc") is not the expected $2"
+    echo "$dsc"
+}
+
+# Configures src/NAME with the MinGW toolchain and the given options, builds
+# it and installs it into the prefix.
+cmake_install() {
+    local name=$1
+    shift
+    rm -rf "${work_dir:?}/$name"
+    run_logged "$name" cmake -S "$src_dir/$name" -B "$work_dir/$name" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DWINDOWS_DEPS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
+    run_logged "$name" cmake --build "$work_dir/$name" -j"$jobs"
+    run_logged "$name" cmake --install "$work_dir/$name"
+}
+
 build_freetype() {
     local dsc version options description
-    dsc=$(dsc_of freetype)
-    version=$(sed -n 's/^Version: *//p' "$dsc")
-    [ "$(upstream_version "$dsc")" = "$freetype_upstream" ] || die "freetype $version is not the expected $freetype_upstream"
+    dsc=$(checked_dsc freetype "$freetype_upstream")
+    version=$(debian_version "$dsc")
     options=(
         -DCMAKE_BUILD_TYPE=Release
         -DBUILD_SHARED_LIBS=OFF
@@ -182,21 +207,15 @@ build_freetype() {
     echo "Building freetype $version"
     rm -f "$stamps/freetype" "$logs/freetype.log"
     unpack freetype "$dsc"
-    rm -rf "$work_dir/freetype"
-    run_logged freetype cmake -S "$src_dir/freetype" -B "$work_dir/freetype" \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DWINDOWS_DEPS_PREFIX="$prefix" \
-        -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}"
-    run_logged freetype cmake --build "$work_dir/freetype" -j"$jobs"
-    run_logged freetype cmake --install "$work_dir/freetype"
+    cmake_install freetype "${options[@]}"
     echo "$description" >"$stamps/freetype"
     echo "freetype $version: built in $((SECONDS - start)) s"
 }
 
 build_sfml() {
     local dsc version options description
-    dsc=$(dsc_of libsfml)
-    version=$(sed -n 's/^Version: *//p' "$dsc")
-    [ "$(upstream_version "$dsc")" = "$sfml_upstream" ] || die "libsfml $version is not the expected $sfml_upstream"
+    dsc=$(checked_dsc libsfml "$sfml_upstream")
+    version=$(debian_version "$dsc")
     # SFML_USE_SYSTEM_DEPS: Debian's tarball drops SFML's prebuilt Windows
     # libraries, which the install step would otherwise copy; FreeType comes
     # from the prefix instead.
@@ -222,23 +241,16 @@ build_sfml() {
     unpack sfml "$dsc"
     sed -i "$fix_opengl" "$src_dir/sfml/cmake/SFMLConfigDependencies.cmake.in"
     grep -q '"opengl32"' "$src_dir/sfml/cmake/SFMLConfigDependencies.cmake.in" || die "could not correct the OpenGL library's name in SFML's package file"
-    rm -rf "$work_dir/sfml"
-    run_logged sfml cmake -S "$src_dir/sfml" -B "$work_dir/sfml" \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DWINDOWS_DEPS_PREFIX="$prefix" \
-        -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" \
-        -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" \
-        -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a"
-    run_logged sfml cmake --build "$work_dir/sfml" -j"$jobs"
-    run_logged sfml cmake --install "$work_dir/sfml"
+    cmake_install sfml "${options[@]}" \
+        -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a"
     echo "$description" >"$stamps/sfml"
     echo "libsfml $version: built in $((SECONDS - start)) s"
 }
 
 build_openmpt() {
     local dsc version options description
-    dsc=$(dsc_of libopenmpt)
-    version=$(sed -n 's/^Version: *//p' "$dsc")
-    [ "$(upstream_version "$dsc")" = "$openmpt_upstream" ] || die "libopenmpt $version is not the expected $openmpt_upstream"
+    dsc=$(checked_dsc libopenmpt "$openmpt_upstream")
+    version=$(debian_version "$dsc")
     options=(
         --host="$triplet"
         --enable-static --disable-shared

@@ -27,19 +27,6 @@ void drawDotPair(sf::RenderTarget& target, sf::CircleShape& circle, sf::Vector2f
     target.draw(circle);
 }
 
-// Turns and projects every point, and notes where its two dots go.
-void placeDots(CloudBatch& batch, const DemoState& state, const std::vector<Particle>& points)
-{
-    batch.left.clear();
-    batch.right.clear();
-    for (const Particle& point : points) {
-        const sf::Vector2i seen = projectCloudPoint(rotateAboutY(point, state.rotationAngle));
-        const float top = static_cast<float>(state.barOffset + (seen.y + CopyY));
-        batch.left.emplace_back(static_cast<float>(seen.x + LeftCopyX), top);
-        batch.right.emplace_back(static_cast<float>(seen.x + RightCopyX), top);
-    }
-}
-
 // How far the dots' corners reach: the left copy to the right, the right copy
 // to the left, and both up and down.
 struct DotExtent {
@@ -49,14 +36,22 @@ struct DotExtent {
     float lowest = std::numeric_limits<float>::lowest();
 };
 
-DotExtent extentOf(const CloudBatch& batch)
+// Turns and projects every point, notes where its two dots go, and returns
+// how far they reach.
+DotExtent placeDots(CloudBatch& batch, const DemoState& state, const std::vector<Particle>& points)
 {
+    batch.left.clear();
+    batch.right.clear();
     DotExtent extent;
-    for (std::size_t i = 0; i < batch.left.size(); ++i) {
-        extent.rightmostLeft = std::max(extent.rightmostLeft, batch.left[i].x);
-        extent.leftmostRight = std::min(extent.leftmostRight, batch.right[i].x);
-        extent.highest = std::min(extent.highest, batch.left[i].y);
-        extent.lowest = std::max(extent.lowest, batch.left[i].y);
+    for (const Particle& point : points) {
+        const sf::Vector2i seen = projectCloudPoint(rotateAboutY(point, state.rotationAngle));
+        const float top = static_cast<float>(state.barOffset + (seen.y + CopyY));
+        batch.left.emplace_back(static_cast<float>(seen.x + LeftCopyX), top);
+        batch.right.emplace_back(static_cast<float>(seen.x + RightCopyX), top);
+        extent.rightmostLeft = std::max(extent.rightmostLeft, batch.left.back().x);
+        extent.leftmostRight = std::min(extent.leftmostRight, batch.right.back().x);
+        extent.highest = std::min(extent.highest, top);
+        extent.lowest = std::max(extent.lowest, top);
     }
     return extent;
 }
@@ -94,9 +89,8 @@ void stepPyramidCloud(sf::RenderTarget& target, const DemoState& state, PyramidC
 {
     sf::CircleShape& circle = cloud.cloudCircle;
     CloudBatch& batch = cloud.batch;
-    placeDots(batch, state, cloud.cloudPoints);
+    const DotExtent extent = placeDots(batch, state, cloud.cloudPoints);
     const float diameter = 2.0f * circle.getRadius();
-    const DotExtent extent = extentOf(batch);
     // Each copy is drawn whole by the batch, so the two must not touch: where
     // they would, and without a batch, the dots go one by one, interleaved.
     const bool copiesApart = extent.rightmostLeft + diameter < extent.leftmostRight;

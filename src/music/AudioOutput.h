@@ -13,7 +13,8 @@ struct AudioOutput;
 bool audioDeviceAvailable();
 
 // Starts playing `feed` on the default output device at `rate` sample frames
-// per second. Returns null when no device opens.
+// per second; to be called once audioDeviceAvailable() has said yes. Returns
+// null when the device still does not open, where the platform can tell.
 AudioOutput* openAudioOutput(ModuleFeed& feed, std::int32_t rate);
 
 // Sample frames played so far, as the device reports them. A device's

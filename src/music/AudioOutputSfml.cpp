@@ -55,11 +55,10 @@ bool audioDeviceAvailable()
     return true;
 }
 
+// SFML's stream reports no failure of its own: the caller has asked
+// audioDeviceAvailable() first, as the header says.
 AudioOutput* openAudioOutput(ModuleFeed& feed, std::int32_t rate)
 {
-    if (!audioDeviceAvailable()) {
-        return nullptr;
-    }
     auto* output = new AudioOutput{rate, FeedStream(feed, rate)};
     output->stream.play();
     return output;

@@ -6,15 +6,11 @@
 # Windows' rand() places stars and cloud points elsewhere.
 # Usage: capture.sh DEMO-CAPTURE.exe LINUX_DEMO_CAPTURE WORK_DIR
 set -u
-windows_capture=$1 linux_capture=$2 work=$3
-mkdir -p "$work" && work=$(cd "$work" && pwd)
+windows_capture=$1 linux_capture=$2
 main_scene_frame=1500
 . "$(dirname "$0")/lib.sh"
-trap stop_services EXIT
-wine_environment "$work"
+begin_wine_test "$3"
 no_sound_server "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 rm -rf "$work/capture-windows" "$work/capture-linux"
 mkdir -p "$work/capture-windows" "$work/capture-linux"

@@ -1,5 +1,9 @@
 # Pieces for running the Windows programs under Wine on the X display that
 # the test command provides, sourced by the tests in this folder.
+#   begin_wine_test DIR    the common start of a test: DIR made absolute as
+#                          $work, Wine's environment in it (below), and every
+#                          service stopped when the test exits; `fail MESSAGE`
+#                          counts a failure in $failures.
 #   wine_environment DIR   Wine, Mesa and PulseAudio clients keep all their
 #                          files under DIR; nothing is written to $HOME. The
 #                          Wine prefix is made once, before any program runs.
@@ -16,7 +20,7 @@
 #                          stop_sink_recorder ends the recording.
 #   stop_services          ends the Wine processes of this prefix and stops
 #                          every process the functions above started.
-# The caller sets `set -u` and calls stop_services from an EXIT trap.
+# The caller sets `set -u`.
 
 pulse_pid=
 pacer_pid=
@@ -26,6 +30,16 @@ lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Tenths of a second a service gets to come up before it counts as failed.
 readonly service_wait_steps=100
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+begin_wine_test() {
+    mkdir -p "$1"
+    work=$(cd "$1" && pwd)
+    trap stop_services EXIT
+    wine_environment "$work"
+}
 
 wine_environment() {
     mkdir -p "$1"

@@ -4,15 +4,11 @@
 # main scene after 7.9 s, is the one the sound output has played.
 # Usage: music.sh DEMO-REPORT.exe WORK_DIR
 set -u
-demo=$1 work=$2
-mkdir -p "$work" && work=$(cd "$work" && pwd)
+demo=$1
 seconds=12
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/../scripts/lib.sh"
-trap stop_services EXIT
-wine_environment "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+begin_wine_test "$2"
 
 start_null_sink "$work" || exit 1
 pace_null_sink || exit 1

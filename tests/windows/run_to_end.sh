@@ -4,15 +4,11 @@
 # on the steady clock and ends by itself at the close cue, with status 0.
 # Usage: run_to_end.sh DEMO-REPORT.exe WORK_DIR
 set -u
-demo=$1 work=$2
-mkdir -p "$work" && work=$(cd "$work" && pwd)
+demo=$1
 earliest=106.5 latest=112
 . "$(dirname "$0")/lib.sh"
-trap stop_services EXIT
-wine_environment "$work"
+begin_wine_test "$2"
 no_sound_server "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 log=$work/run-to-end.log
 started=$(date +%s.%N)

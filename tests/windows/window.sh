@@ -4,15 +4,11 @@
 # Escape ends it with status 0.
 # Usage: window.sh DEMO.exe WORK_DIR
 set -u
-demo=$1 work=$2
-mkdir -p "$work" && work=$(cd "$work" && pwd)
+demo=$1
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/../scripts/lib.sh"
-trap stop_services EXIT
-wine_environment "$work"
+begin_wine_test "$2"
 no_sound_server "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The colour of one screen pixel, as "r,g,b".
 pixel() {
