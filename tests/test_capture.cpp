@@ -1,7 +1,11 @@
 // demo-capture run as a program: the timeline seen in its pictures, the
-// length of its sound, and where it stops.
+// length of its sound, and where it stops; and the scene it draws, the live
+// demo's.
 
 #include "Assets.h"
+#include "app/Frame.h"
+#include "app/Startup.h"
+#include "capture/OfflineDemo.h"
 #include "effects/Helpers.h"
 #include "effects/Scroller.h"
 #include "music/MusicPosition.h"
@@ -10,11 +14,14 @@
 #include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -81,6 +88,28 @@ int scrollerLeftEdge(const sf::Image& image)
         }
     }
     return -1;
+}
+
+std::vector<char> fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> fileLines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool sameParticle(const Particle& a, const Particle& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.radius == b.radius && a.lit == b.lit &&
+           a.fadingIn == b.fadingIn && a.fadingOut == b.fadingOut && a.color == b.color && a.sceneColor == b.sceneColor;
 }
 
 double meanBrightness(const sf::Image& image)
@@ -171,4 +200,58 @@ TEST(Capture, ShaderThatDoesNotCompileLeavesTheLogoUnbent)
     }
     EXPECT_GT(drawn, 5000);
     EXPECT_EQ(0, different);
+}
+
+TEST(Capture, ModuleThatCannotBeDecodedKeepsTheTimelineWithSilence)
+{
+    // As the live demo does: the pictures follow the tune's fixed timing, the
+    // sound is silence, and one line warns of it.
+    const std::string dir = scratchDir("corrupt-module");
+    const std::string log = dir + ".log";
+    const std::string command = std::string(CORRUPT_MODULE_CAPTURE_PROGRAM) + " --out '" + dir +
+                                "' --logical --first 470 --last 490 2>'" + log + "'";
+    ASSERT_EQ(0, std::system(command.c_str())) << command;
+    // Beside the progress lines ("demo-capture: 10% (...)").
+    std::vector<std::string> said = fileLines(log);
+    said.erase(std::remove_if(said.begin(), said.end(),
+                              [](const std::string& line) { return line.find("% (") != std::string::npos; }),
+               said.end());
+    ASSERT_EQ(1u, said.size());
+    EXPECT_NE(std::string::npos, said[0].find("warning: the embedded module cannot be decoded")) << said[0];
+
+    std::uint64_t mainFrame = 0;
+    for (std::uint64_t frame = 470; frame <= 490 && mainFrame == 0; ++frame) {
+        mainFrame = lineTintShare(frameImage(dir, frame), 25) > 0.9 ? frame : 0;
+    }
+    EXPECT_NEAR(477.0, double(mainFrame), 2.0);
+
+    const std::vector<char> wav = fileBytes(dir + "/audio.wav");
+    ASSERT_EQ(44 + 21 * SamplesPerFrame * 4, wav.size());
+    EXPECT_TRUE(std::all_of(wav.begin() + 44, wav.end(), [](char byte) { return byte == 0; }));
+}
+
+TEST(Capture, LiveDemoAndCaptureMakeTheSameScene)
+{
+    // A library may draw from rand() before the live demo makes its scene.
+    for (int draw = 0; draw < 17; ++draw) {
+        std::rand();
+    }
+    EmbeddedResources resources;
+    ASSERT_EQ(LoadResult::Loaded, loadEmbeddedResources(resources));
+    const Scene live = createScene(resources);
+    OfflineDemo captured;
+    ASSERT_EQ(OfflineStart::Ready, startOfflineDemo(captured, true, false));
+
+    const std::vector<Particle>& liveStars = live.starfield.stars;
+    const std::vector<Particle>& capturedStars = captured.scene.starfield.stars;
+    ASSERT_EQ(liveStars.size(), capturedStars.size());
+    for (std::size_t i = 0; i < liveStars.size(); ++i) {
+        ASSERT_TRUE(sameParticle(liveStars[i], capturedStars[i])) << "star " << i;
+    }
+    const std::vector<Particle>& livePoints = live.cloud.cloudPoints;
+    const std::vector<Particle>& capturedPoints = captured.scene.cloud.cloudPoints;
+    ASSERT_EQ(livePoints.size(), capturedPoints.size());
+    for (std::size_t i = 0; i < livePoints.size(); ++i) {
+        ASSERT_TRUE(sameParticle(livePoints[i], capturedPoints[i])) << "cloud point " << i;
+    }
 }

@@ -1,7 +1,18 @@
 #include "app/Frame.h"
 
+#include <cstdlib>
+
+namespace {
+
+// The sequence rand() gives a program that never calls srand(): set here, so
+// that no library drawing from rand() before start-up can move the stars.
+constexpr unsigned UnseededRandomSeed = 1;
+
+}
+
 Scene createScene(EmbeddedResources& resources)
 {
+    std::srand(UnseededRandomSeed);
     // A braced list is evaluated left to right, so the effects are made, and
     // draw from rand(), in exactly this order.
     return Scene{createLogo(resources.logoTexture, resources.waveShader), createFinale(), createBarsFrame(),

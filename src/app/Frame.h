@@ -29,8 +29,10 @@ struct Scene {
     PyramidCloud cloud;
 };
 
-// Lets every effect build its drawables and records, in start-up order. The
-// cloud is drawn dot by dot until prepareCloudBatch is given its target.
+// Lets every effect build its drawables and records, in start-up order, from
+// rand()'s unseeded sequence whatever drew from it before: every program that
+// makes the scene gets the same stars and cloud. The cloud is drawn dot by dot
+// until prepareCloudBatch is given its target.
 Scene createScene(EmbeddedResources& resources);
 
 // Everything one frame draws, from the clear to the border, with the cues of

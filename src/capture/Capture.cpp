@@ -89,7 +89,6 @@ std::string startFailure(OfflineStart start)
     case OfflineStart::NoTexture: return "cannot create the render texture";
     case OfflineStart::FontFailed: return "the embedded font cannot be decoded";
     case OfflineStart::LogoFailed: return "the embedded logo cannot be decoded";
-    case OfflineStart::ModuleFailed: return "the embedded module cannot be decoded";
     case OfflineStart::Ready: break;
     }
     return "";
@@ -97,13 +96,11 @@ std::string startFailure(OfflineStart start)
 
 }
 
-std::uint64_t findCloseFrame()
+std::uint64_t findCloseFrame(OfflineClock& clock)
 {
-    OfflineClock clock;
-    openOfflineClock(clock, ModuleData.data, ModuleData.size);
     const std::uint64_t frame = firstPictureWhere(clock, 1, isCloseCue);
     // A song that never closes the demo ends it at its own end.
-    return frame != 0 ? frame : (clock.music.renderedFrames + SamplesPerFrame - 1) / SamplesPerFrame;
+    return frame != 0 ? frame : (songFrames(clock) + SamplesPerFrame - 1) / SamplesPerFrame;
 }
 
 int runCapture(const CaptureOptions& options)
@@ -113,7 +110,12 @@ int runCapture(const CaptureOptions& options)
         reportError("no display could be opened (is DISPLAY set?)");
         return CaptureNoDisplay;
     }
-    const std::uint64_t closeFrame = findCloseFrame();
+    OfflineClock timeline;
+    if (!openOfflineClock(timeline, ModuleData.data, ModuleData.size)) {
+        reportError("warning: the embedded module cannot be decoded; the pictures follow the tune's fixed timing "
+                    "and the sound is silence");
+    }
+    const std::uint64_t closeFrame = findCloseFrame(timeline);
     const std::uint64_t first = options.first;
     const std::uint64_t last = options.last == 0 ? closeFrame : std::min(options.last, closeFrame);
     if (first > last) {

@@ -5,11 +5,13 @@
 // ask for.
 
 #include "capture/CaptureOptions.h"
+#include "music/OfflineClock.h"
 
 #include <cstdint>
 
-// The picture, counting from 1, in which the demo closes itself.
-std::uint64_t findCloseFrame();
+// The picture, counting from 1, in which the demo closes itself, on a clock
+// just opened.
+std::uint64_t findCloseFrame(OfflineClock& clock);
 
 // Runs a capture and returns the exit status; reports errors on stderr.
 int runCapture(const CaptureOptions& options);

@@ -67,12 +67,13 @@ std::string framePath(const std::string& dir, std::uint64_t frame)
 
 bool writeAudio(const std::string& path, std::uint64_t first, std::uint64_t last)
 {
+    // Without a decoded module the sound is silence of the pictures' length.
     OfflineClock clock;
-    if (!openOfflineClock(clock, ModuleData.data, ModuleData.size)) {
-        return false;
-    }
+    const bool decoded = openOfflineClock(clock, ModuleData.data, ModuleData.size);
     ModuleRenderer& music = clock.music;
-    renderUntil(music, (first - 1) * SamplesPerFrame);
+    if (decoded) {
+        renderUntil(music, (first - 1) * SamplesPerFrame);
+    }
     const std::uint64_t frames = (last - first + 1) * SamplesPerFrame;
     const std::vector<char> header = wavHeader(static_cast<std::uint32_t>(frames * OutputChannels * BytesPerSample));
     std::ofstream out(path, std::ios::binary);
@@ -80,7 +81,9 @@ bool writeAudio(const std::string& path, std::uint64_t first, std::uint64_t last
     std::vector<std::int16_t> chunk(SamplesPerFrame * OutputChannels);
     for (std::uint64_t done = 0; done < frames && out; done += SamplesPerFrame) {
         std::fill(chunk.begin(), chunk.end(), 0);
-        renderFrames(music, chunk.data(), SamplesPerFrame);
+        if (decoded) {
+            renderFrames(music, chunk.data(), SamplesPerFrame);
+        }
         out.write(reinterpret_cast<const char*>(chunk.data()),
                   static_cast<std::streamsize>(chunk.size() * sizeof(std::int16_t)));
     }

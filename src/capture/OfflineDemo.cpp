@@ -3,15 +3,6 @@
 #include "Assets.h"
 #include "effects/LogicalView.h"
 
-#include <cstdlib>
-
-namespace {
-
-// What rand() gives in a program that never calls srand().
-constexpr unsigned UnseededRandomSeed = 1;
-
-}
-
 OfflineStart startOfflineDemo(OfflineDemo& demo, bool logicalSize, bool batched)
 {
     const unsigned width = logicalSize ? static_cast<unsigned>(LogicalWidth) : WindowWidth;
@@ -27,14 +18,11 @@ OfflineStart startOfflineDemo(OfflineDemo& demo, bool logicalSize, bool batched)
     case LoadResult::LogoFailed: return OfflineStart::LogoFailed;
     case LoadResult::Loaded: break;
     }
-    std::srand(UnseededRandomSeed);
     demo.scene = createScene(demo.resources);
     if (batched) {
         prepareCloudBatch(demo.scene.cloud, demo.target);
     }
-    if (!openOfflineClock(demo.clock, ModuleData.data, ModuleData.size)) {
-        return OfflineStart::ModuleFailed;
-    }
+    openOfflineClock(demo.clock, ModuleData.data, ModuleData.size);
     demo.state = DemoState{};
     demo.frame = 0;
     return OfflineStart::Ready;

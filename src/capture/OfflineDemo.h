@@ -21,10 +21,11 @@ struct OfflineDemo {
     std::uint64_t frame = 0;   // the picture last drawn, from 1; 0 before the first
 };
 
-enum class OfflineStart { Ready, NoTexture, FontFailed, LogoFailed, ModuleFailed };
+// A module that cannot be decoded is no failure: the clock then runs on the
+// tune's fixed timing (`clock.decoded` says which).
+enum class OfflineStart { Ready, NoTexture, FontFailed, LogoFailed };
 
-// Starts the demo as the live program does, with rand() where a program that
-// never seeds it starts. The target is the window's 1920 x 1080 picture, or,
+// Starts the demo as the live program does, with the same scene. The target is the window's 1920 x 1080 picture, or,
 // with `logicalSize`, the 800 x 600 view itself at one pixel per unit. With
 // `batched` the cloud's dots are drawn all at once, as the demo draws them;
 // without, one by one: the reference for checks and timings.

@@ -16,8 +16,8 @@ bool videoEncoderAvailable();
 
 // Starts ffmpeg reading `width` x `height` RGBA pictures from a pipe and the
 // sound from `audioFile`, writing `videoFile`; null when it cannot be started.
-// A file name is only ever one argument of ffmpeg's, after "--": no shell
-// sees it.
+// A file name is only ever one argument of ffmpeg's, given as a file: URL so
+// that ffmpeg reads no protocol into it, and no shell sees it.
 VideoPipe* startVideo(const std::string& videoFile, const std::string& audioFile, unsigned width, unsigned height);
 
 bool writeVideoFrame(VideoPipe& video, const std::uint8_t* pixels, std::size_t size);

@@ -1,14 +1,21 @@
 #include "music/OfflineClock.h"
 
+#include "music/PlaybackPosition.h"
+
 bool openOfflineClock(OfflineClock& clock, const void* data, std::size_t size)
 {
-    return openModule(clock.music, data, size, static_cast<std::int32_t>(OutputRate));
+    clock.decoded = openModule(clock.music, data, size, static_cast<std::int32_t>(OutputRate));
+    return clock.decoded;
 }
 
 MusicPosition pictureMusicPosition(OfflineClock& clock, std::uint64_t frame)
 {
+    const std::uint64_t heard = (frame - 1) * SamplesPerFrame;
+    if (!clock.decoded) {
+        return nominalPosition(heard, OutputRate);
+    }
     renderUntil(clock.music, frame * SamplesPerFrame);
-    return positionAtFrame(clock.music, (frame - 1) * SamplesPerFrame);
+    return positionAtFrame(clock.music, heard);
 }
 
 std::uint64_t firstPictureWhere(OfflineClock& clock, std::uint64_t from, bool (*holds)(MusicPosition))
@@ -18,8 +25,14 @@ std::uint64_t firstPictureWhere(OfflineClock& clock, std::uint64_t from, bool (*
             return frame;
         }
         // From a picture that starts after the song's end on, nothing changes.
-        if (clock.music.ended && (frame - 1) * SamplesPerFrame >= clock.music.renderedFrames) {
+        const bool ended = !clock.decoded || clock.music.ended;
+        if (ended && (frame - 1) * SamplesPerFrame >= songFrames(clock)) {
             return 0;
         }
     }
+}
+
+std::uint64_t songFrames(const OfflineClock& clock)
+{
+    return clock.decoded ? clock.music.renderedFrames : nominalSongFrames(OutputRate);
 }

@@ -17,6 +17,12 @@ MusicPosition nominalPosition(std::uint64_t frame, std::uint32_t rate)
                              static_cast<std::uint16_t>(row % RowsPerOrder));
 }
 
+std::uint64_t nominalSongFrames(std::uint32_t rate)
+{
+    constexpr std::uint64_t SongRows = std::uint64_t{SongOrders} * RowsPerOrder;
+    return SongRows * RowSecondsNumerator * rate / RowSecondsDenominator;
+}
+
 std::int64_t followCounter(WrappingCounter& counter, std::uint32_t raw)
 {
     counter.value += static_cast<std::int32_t>(raw - counter.lastRaw);

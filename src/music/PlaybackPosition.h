@@ -24,6 +24,9 @@ MusicPosition heardPosition(HeardClock& clock, const ModuleRenderer& renderer, s
 // be played at all.
 MusicPosition nominalPosition(std::uint64_t frame, std::uint32_t rate);
 
+// Sample frames the whole tune lasts by its fixed timing.
+std::uint64_t nominalSongFrames(std::uint32_t rate);
+
 // A device's 32-bit position counter, which wraps, followed into 64 bits.
 struct WrappingCounter {
     std::uint32_t lastRaw = 0;
