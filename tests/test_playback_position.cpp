@@ -101,3 +101,46 @@ TEST(WrappingCounter, FollowsWrapsAndStepsBackOfA32BitDeviceCounter)
         EXPECT_EQ(s.value, followCounter(counter, s.raw)) << "raw " << s.raw;
     }
 }
+
+TEST(OutputWatch, AStalledCountHandsOverToTheClockFromTheLastFrameHeard)
+{
+    // Readings every 10 ms of the clock; the device counts along until it
+    // stalls at `stallAt` (never, for a device that keeps playing), and is
+    // read for 3 s in all. The song is heard to its end only where `heard`.
+    constexpr std::uint64_t Step = Rate / 100;
+    constexpr std::uint64_t Stall = Rate;
+    constexpr std::uint64_t Never = ~std::uint64_t{0};
+    struct Case {
+        const char* what;
+        std::uint64_t stallAt;     // clock frame at which the count stops moving
+        bool heard;                // the whole song has been played by then
+        bool onClock;              // expected at the end
+        std::uint64_t lastFrame;   // expected frame heard at the last reading
+    };
+    const Case cases[] = {
+        {"plays on", Never, false, false, 3 * Rate - Step},
+        {"stalls mid-song", Rate / 2, false, true, 3 * Rate - Step},
+        {"never starts", 0, false, true, 3 * Rate - Step},
+        {"stops at the song's end", Rate / 2, true, false, Rate / 2},
+        {"stalls for less than the limit", 3 * Rate - Stall + Step, false, false, 3 * Rate - Stall + Step},
+    };
+    for (const Case& c : cases) {
+        OutputWatch watch;
+        std::uint64_t heard = 0;
+        std::uint64_t previous = 0;
+        for (std::uint64_t clock = 0; clock < 3 * Rate; clock += Step) {
+            const std::uint64_t played = std::min(clock, c.stallAt);
+            // A reading may step back by a buffer now and then.
+            const std::uint64_t reading = clock % (20 * Step) == 0 && played > BufferFrames ? played - BufferFrames : played;
+            heard = watchOutput(watch, reading, clock, Stall, c.heard && clock >= c.stallAt);
+            ASSERT_GE(heard, previous) << c.what << ", clock " << clock;
+            // Before the song's end, never more than the stall limit behind the clock.
+            if (!c.heard) {
+                ASSERT_LE(clock - std::min(clock, heard), Stall + Step) << c.what << ", clock " << clock;
+            }
+            previous = heard;
+        }
+        EXPECT_EQ(c.onClock, watch.onClock) << c.what;
+        EXPECT_EQ(c.lastFrame, heard) << c.what;
+    }
+}

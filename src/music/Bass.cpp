@@ -9,9 +9,9 @@
 
 namespace {
 
-// A device that opened but whose clock has not moved after this long is
-// treated as no device at all.
-constexpr double StalledOutputSeconds = 1.0;
+// An output whose played count has not moved for this long, before the song
+// has been heard to its end, has stalled: the steady clock takes over.
+constexpr std::uint64_t StallFrames = OutputRate;   // one second
 constexpr MusicHandle TheModule = 1;
 constexpr MusicHandle NoModule = 0;
 constexpr std::uint64_t NoPosition = ~std::uint64_t{0};
@@ -27,10 +27,10 @@ struct Player {
     bool deviceAvailable = false;
     bool loaded = false;
     bool playing = false;
-    bool silent = false;               // nothing audible: a steady clock drives the position
     ModuleFeed feed;
-    std::unique_ptr<AudioOutput, OutputCloser> output;
+    std::unique_ptr<AudioOutput, OutputCloser> output;   // null: nothing audible, the steady clock leads
     SteadyClock::time_point startTime;
+    OutputWatch watch;
     HeardClock heard;
 };
 
@@ -80,7 +80,6 @@ int BASS_ChannelPlay(MusicHandle handle, int)
     if (player->loaded && player->deviceAvailable) {
         player->output.reset(openAudioOutput(player->feed, player->rate));
     }
-    player->silent = !player->output;
     return player->loaded ? 1 : 0;
 }
 
@@ -93,20 +92,20 @@ std::uint64_t BASS_ChannelGetPosition(MusicHandle handle, std::uint32_t mode)
     if (!p.loaded) {
         return nominalPosition(clockFrame(p), static_cast<std::uint32_t>(p.rate));
     }
-    std::uint64_t played = 0;
-    if (!p.silent) {
-        played = playedFrames(*p.output);
-        if (played == 0 && clockFrame(p) > StalledOutputSeconds * p.rate) {
-            p.output.reset();
-            p.silent = true;
-        }
-    }
+    // A stalled output is left open, unread: closing it could block on the
+    // very device that stopped answering. BASS_Free closes it.
+    const std::uint64_t played = p.output && !p.watch.onClock ? playedFrames(*p.output) : 0;
+    const std::uint64_t clock = clockFrame(p);
     std::lock_guard<std::mutex> guard(p.feed.lock);
-    if (p.silent) {
-        played = clockFrame(p);
-        renderUntil(p.feed.renderer, played + 1);
+    const ModuleRenderer& renderer = p.feed.renderer;
+    // Within a video frame of the end: the last count read may fall short of
+    // the rendered total by rounding.
+    const bool songHeard = renderer.ended && played + SamplesPerFrame >= renderer.renderedFrames;
+    const std::uint64_t heard = p.output ? watchOutput(p.watch, played, clock, StallFrames, songHeard) : clock;
+    if (!positionFollowsOutput()) {
+        renderUntil(p.feed.renderer, heard + 1);
     }
-    return heardPosition(p.heard, p.feed.renderer, played);
+    return heardPosition(p.heard, renderer, heard);
 }
 
 int BASS_Free()
@@ -121,5 +120,5 @@ int BASS_Free()
 
 bool positionFollowsOutput()
 {
-    return player && player->playing && !player->silent;
+    return player && player->playing && player->output && !player->watch.onClock;
 }

@@ -4,7 +4,8 @@
 // report its playing position. Decoding is libopenmpt's; the sound goes out
 // through the platform's output (AudioOutput.h). Without a working audio
 // output the module is not heard, and the position follows a steady clock
-// instead, so the demo still runs its whole timeline, silently.
+// instead, so the demo still runs its whole timeline, silently; an output that
+// stops playing mid-song hands over to that clock from the last frame heard.
 
 #include "music/Timing.h"
 

@@ -8,6 +8,20 @@ MusicPosition heardPosition(HeardClock& clock, const ModuleRenderer& renderer, s
     return positionAtFrame(renderer, clock.heardFrame);
 }
 
+std::uint64_t watchOutput(OutputWatch& watch, std::uint64_t played, std::uint64_t clock, std::uint64_t stallFrames,
+                          bool songHeard)
+{
+    if (!watch.onClock) {
+        if (played > watch.played) {
+            watch.played = played;
+            watch.clockAtAdvance = clock;
+        } else if (!songHeard && clock > watch.clockAtAdvance + stallFrames) {
+            watch.onClock = true;
+        }
+    }
+    return watch.onClock ? watch.played + (clock - watch.clockAtAdvance) : watch.played;
+}
+
 MusicPosition nominalPosition(std::uint64_t frame, std::uint32_t rate)
 {
     constexpr std::uint64_t LastRow = std::uint64_t{SongOrders} * RowsPerOrder - 1;

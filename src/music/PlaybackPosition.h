@@ -18,6 +18,22 @@ struct HeardClock {
 // answer never moves backwards; past the song's end it stays on the last row.
 MusicPosition heardPosition(HeardClock& clock, const ModuleRenderer& renderer, std::uint64_t playedFrames);
 
+// A sound output's played count watched beside the steady clock (both in
+// sample frames). While the count moves it is the frame heard. Once it has
+// stood still for longer than the stall limit before the song's end (a headset
+// unplugged, a sound server stopped or frozen), the clock carries on from the
+// last frame the count reached, for good, so that the cues keep their pace.
+struct OutputWatch {
+    std::uint64_t played = 0;          // highest count read
+    std::uint64_t clockAtAdvance = 0;  // the clock when the count last rose
+    bool onClock = false;              // the count has stalled: the clock leads
+};
+
+// The frame heard, given a new reading of the count and of the clock; with
+// `songHeard` (the whole song has been played) a count that stops is no stall.
+std::uint64_t watchOutput(OutputWatch& watch, std::uint64_t played, std::uint64_t clock, std::uint64_t stallFrames,
+                          bool songHeard);
+
 // Where the tune's fixed timing puts a sample frame, without the module: its
 // rows one after the other at the tune's speed and tempo, holding the last row
 // after the end. It keeps the demo's timeline running when the module cannot
