@@ -2,9 +2,7 @@
 
 #include "Assets.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#elif defined(__unix__) && !defined(__APPLE__)
+#if defined(__unix__) && !defined(__APPLE__)
 #include <X11/Xlib.h>
 #endif
 
@@ -30,11 +28,4 @@ bool displayAvailable()
     XCloseDisplay(display);
 #endif
     return true;
-}
-
-void hideConsole()
-{
-#if defined(_WIN32)
-    ShowWindow(GetConsoleWindow(), SW_HIDE);
-#endif
 }

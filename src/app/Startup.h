@@ -28,6 +28,3 @@ LoadResult loadEmbeddedResources(EmbeddedResources& resources);
 // True when a connection to the display can be opened. The graphics library
 // aborts the process when it cannot open one, so this is asked first.
 bool displayAvailable();
-
-// Hides the console window the program was started from, where there is one.
-void hideConsole();

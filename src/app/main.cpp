@@ -19,7 +19,6 @@
 int main()
 {
     // --- Start-up ------------------------------------------------------------
-    hideConsole();
     if (!displayAvailable()) {
         std::fputs("demo: no display could be opened\n", stderr);
         return ExitStartupFailure;
@@ -54,12 +53,18 @@ int main()
     // --- Frame loop ----------------------------------------------------------
     while (window.isOpen()) {
         handleEvents(window, state);
+        // Escape or a close request: nothing more is drawn into the window.
+        if (!window.isOpen()) {
+            break;
+        }
         drawFrame(window, state, scene,
                   static_cast<MusicPosition>(BASS_ChannelGetPosition(musicHandle, BASS_POS_MUSIC_ORDER)));
+        // The close cue's frame is drawn but never shown.
         if (state.closeCue) {
             window.close();
+        } else {
+            window.display();
         }
-        window.display();
         advanceFrameCounters(state);
     }
 

@@ -1,7 +1,8 @@
 /* Preloaded into the demo by a test: notes, in a file named by RELEASE_LOG,
  * every release of an audio device, every window closed (its X window goes
  * at once) and every window object destroyed, in the order they happen, then
- * calls the real function. */
+ * calls the real function. Once a window has been closed it also notes every
+ * frame begun (a render target cleared) and shown: none should be. */
 #include <dlfcn.h>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 struct ALCdevice;
 
 namespace {
+
+bool windowClosed = false;
 
 void note(const char* what)
 {
@@ -36,6 +39,28 @@ void _ZN2sf6Window5closeEv(void* self)
 {
     auto real = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_NEXT, "_ZN2sf6Window5closeEv"));
     note("window closed");
+    windowClosed = true;
+    real(self);
+}
+
+// sf::RenderTarget::clear(const sf::Color&): every frame begins with it.
+void _ZN2sf12RenderTarget5clearERKNS_5ColorE(void* self, const void* color)
+{
+    auto real = reinterpret_cast<void (*)(void*, const void*)>(
+        dlsym(RTLD_NEXT, "_ZN2sf12RenderTarget5clearERKNS_5ColorE"));
+    if (windowClosed) {
+        note("frame drawn after the window closed");
+    }
+    real(self, color);
+}
+
+// sf::Window::display()
+void _ZN2sf6Window7displayEv(void* self)
+{
+    auto real = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_NEXT, "_ZN2sf6Window7displayEv"));
+    if (windowClosed) {
+        note("frame shown after the window closed");
+    }
     real(self);
 }
 
