@@ -91,13 +91,17 @@ TEST(FastDrawing, CloudFromMasksHasThePixelsOfEveryDotDrawnOnItsOwn)
     int dotsOnWholePixels = 0;
     for (std::uint64_t frame = 1; frame <= LastFrame; ++frame) {
         const bool compared = frame >= MainSceneFrame && (frame < MainSceneFrame + 130 || frame % 97 == 0);
-        if (frame >= MainSceneFrame) {
+        // Between compared frames only the bars' state moves on: drawing them
+        // there would change nothing that is compared.
+        if (frame >= MainSceneFrame && !compared) {
+            updateBars(batchedState);
+            updateBars(referenceState);
+        }
+        if (compared) {
             batchedTarget->clear(sf::Color::Black);
             referenceTarget->clear(sf::Color::Black);
             stepBars(*batchedTarget, batchedState, bars);
             stepBars(*referenceTarget, referenceState, bars);
-        }
-        if (compared) {
             stepPyramidCloud(*batchedTarget, batchedState, batched);
             stepPyramidCloud(*referenceTarget, referenceState, reference);
             batchedTarget->display();
