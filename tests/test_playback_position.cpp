@@ -102,45 +102,53 @@ TEST(WrappingCounter, FollowsWrapsAndStepsBackOfA32BitDeviceCounter)
     }
 }
 
-TEST(OutputWatch, AStalledCountHandsOverToTheClockFromTheLastFrameHeard)
+TEST(OutputWatch, AFailedCountHandsOverToTheClockFromTheLastFrameHeard)
 {
-    // Readings every 10 ms of the clock; the device counts along until it
-    // stalls at `stallAt` (never, for a device that keeps playing), and is
-    // read for 3 s in all. The song is heard to its end only where `heard`.
+    // Readings every 10 ms of the clock for 3 s; the device counts along with
+    // it until `faultAt`, then at `speed` times the clock: 0 for a device that
+    // stalls, 20 for one that counts its buffers as played as fast as they
+    // come. The song is heard to its end only where `heard`.
     constexpr std::uint64_t Step = Rate / 100;
     constexpr std::uint64_t Stall = Rate;
+    constexpr std::uint64_t Ahead = Rate / 4;
     constexpr std::uint64_t Never = ~std::uint64_t{0};
+    constexpr std::uint64_t End = 3 * Rate - Step;   // the last reading
     struct Case {
         const char* what;
-        std::uint64_t stallAt;     // clock frame at which the count stops moving
+        std::uint64_t faultAt;     // clock frame from which the count goes wrong
+        std::uint64_t speed;       // count frames per clock frame from then on
         bool heard;                // the whole song has been played by then
         bool onClock;              // expected at the end
         std::uint64_t lastFrame;   // expected frame heard at the last reading
+        std::uint64_t slack;       // how far past it: the runaway count read before it was caught
     };
     const Case cases[] = {
-        {"plays on", Never, false, false, 3 * Rate - Step},
-        {"stalls mid-song", Rate / 2, false, true, 3 * Rate - Step},
-        {"never starts", 0, false, true, 3 * Rate - Step},
-        {"stops at the song's end", Rate / 2, true, false, Rate / 2},
-        {"stalls for less than the limit", 3 * Rate - Stall + Step, false, false, 3 * Rate - Stall + Step},
+        {"plays on", Never, 1, false, false, End, 0},
+        {"stalls mid-song", Rate / 2, 0, false, true, End, 0},
+        {"never starts", 0, 0, false, true, End, 0},
+        {"stops at the song's end", Rate / 2, 0, true, false, Rate / 2, 0},
+        {"stalls for less than the limit", End - Stall + Step, 0, false, false, End - Stall + Step, 0},
+        {"runs away mid-song", Rate / 2, 20, false, true, End, Ahead},
     };
     for (const Case& c : cases) {
         OutputWatch watch;
         std::uint64_t heard = 0;
         std::uint64_t previous = 0;
-        for (std::uint64_t clock = 0; clock < 3 * Rate; clock += Step) {
-            const std::uint64_t played = std::min(clock, c.stallAt);
+        for (std::uint64_t clock = 0; clock <= End; clock += Step) {
+            const std::uint64_t played = clock < c.faultAt ? clock : c.faultAt + (clock - c.faultAt) * c.speed;
             // A reading may step back by a buffer now and then.
             const std::uint64_t reading = clock % (20 * Step) == 0 && played > BufferFrames ? played - BufferFrames : played;
-            heard = watchOutput(watch, reading, clock, Stall, c.heard && clock >= c.stallAt);
+            heard = watchOutput(watch, reading, clock, Stall, Ahead, c.heard && clock >= c.faultAt);
             ASSERT_GE(heard, previous) << c.what << ", clock " << clock;
-            // Before the song's end, never more than the stall limit behind the clock.
+            // Before the song's end, never more than a limit off the clock.
             if (!c.heard) {
                 ASSERT_LE(clock - std::min(clock, heard), Stall + Step) << c.what << ", clock " << clock;
+                ASSERT_LE(heard - std::min(clock, heard), Ahead + Step) << c.what << ", clock " << clock;
             }
             previous = heard;
         }
         EXPECT_EQ(c.onClock, watch.onClock) << c.what;
-        EXPECT_EQ(c.lastFrame, heard) << c.what;
+        EXPECT_GE(heard, c.lastFrame) << c.what;
+        EXPECT_LE(heard, c.lastFrame + c.slack) << c.what;
     }
 }

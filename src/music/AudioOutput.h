@@ -21,5 +21,7 @@ AudioOutput* openAudioOutput(ModuleFeed& feed, std::int32_t rate);
 // report may step back a little now and then; callers smooth that out.
 std::uint64_t playedFrames(AudioOutput& output);
 
-// Stops playback and releases the device; null is allowed.
+// Stops playback and releases the device; null is allowed. Waits a second at
+// most: a device that stopped answering (a sound server frozen) is left to
+// finish on its own, or left open, and the process ends without waiting on it.
 void closeAudioOutput(AudioOutput* output);

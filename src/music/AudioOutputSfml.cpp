@@ -8,12 +8,21 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
 // About 46 ms per buffer: smaller chunks fell behind under load on two cores.
 constexpr std::size_t ChunkFrames = 2048;
 constexpr std::uint64_t MicrosecondsPerSecond = 1000000;
+// Longest closeAudioOutput waits for the release: OpenAL's device waits on the
+// sound server as it goes, and a server that stopped answering (a frozen
+// PulseAudio) holds it for half a minute. The release then finishes, and frees
+// everything, on its own thread.
+constexpr std::chrono::milliseconds CloseWait{1000};
 
 // SFML's streaming API asks for audio through a subclass, on its own thread.
 class FeedStream : public sf::SoundStream {
@@ -24,9 +33,16 @@ public:
     }
     ~FeedStream() override { stop(); }
 
+    // From now on the feed is never read again: it may be gone before the
+    // stream has stopped.
+    void leaveFeed() { feedLeft_.store(true); }
+
 private:
     bool onGetData(Chunk& data) override
     {
+        if (feedLeft_.load()) {
+            return false;
+        }
         const std::size_t frames = feedAudio(feed_, buffer_.data(), ChunkFrames);
         data.samples = buffer_.data();
         data.sampleCount = frames * OutputChannels;
@@ -35,6 +51,7 @@ private:
     void onSeek(sf::Time) override {}
 
     ModuleFeed& feed_;
+    std::atomic<bool> feedLeft_{false};
     std::array<sf::Int16, ChunkFrames * OutputChannels> buffer_{};
 };
 
@@ -76,5 +93,18 @@ std::uint64_t playedFrames(AudioOutput& output)
 
 void closeAudioOutput(AudioOutput* output)
 {
-    delete output;
+    if (output == nullptr) {
+        return;
+    }
+    output->stream.leaveFeed();
+    std::promise<void> released;
+    const std::future<void> done = released.get_future();
+    std::thread(
+        [output](std::promise<void> finished) {
+            delete output;
+            finished.set_value();
+        },
+        std::move(released))
+        .detach();
+    done.wait_for(CloseWait);
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -35,6 +36,13 @@ constexpr int ReturnWaitSteps = 500;
 // answering (a frozen sound server under Wine) can block it for good; it then
 // finishes, and frees everything, on its own thread if the system answers.
 constexpr std::chrono::milliseconds CloseWait{1000};
+// A device that has held a queued buffer this long without handing any back
+// has stopped (a headset unplugged, a sound server frozen): resetting it would
+// block inside the driver. Such a device is left as it is.
+constexpr ULONGLONG StalledDeviceMs = 1000;
+// The status of the demo's normal end, the only one at which the sound is
+// released.
+constexpr UINT NormalEndStatus = 0;
 constexpr std::int64_t MillisecondsPerSecond = 1000;
 
 }
@@ -55,6 +63,7 @@ struct AudioOutput {
     std::vector<std::int16_t> samples;                   // BufferCount × BufferFrames frames, interleaved
     std::size_t nextBuffer = 0;                          // the device finishes buffers in queue order
     bool queueingOver = false;                           // song ended or device refused a buffer; feeder thread only
+    std::atomic<ULONGLONG> lastReturnMs{0};              // GetTickCount64() when a buffer last came back
     std::atomic<bool> stopping{false};
     std::thread feeder;
 
@@ -110,6 +119,9 @@ void refill(AudioOutput& output)
         const std::size_t index = output.nextBuffer;
         if (output.queued[index] && !isDone(output.headers[index])) {
             return;
+        }
+        if (output.queued[index]) {
+            output.lastReturnMs.store(GetTickCount64());
         }
         output.queued[index] = false;
         output.nextBuffer = (index + 1) % BufferCount;
@@ -202,18 +214,45 @@ void discardOutput(AudioOutput* output, std::size_t prepared)
     delete output;
 }
 
-// Releases the device and frees the record, then tells closeAudioOutput.
-void releaseAndFree(AudioOutput* output, std::promise<void> released)
+// True when the device holds a buffer and has handed none back for a while.
+bool deviceStalled(const AudioOutput& output)
+{
+    bool holding = false;
+    for (std::size_t index = 0; index < BufferCount; ++index) {
+        holding = holding || (output.queued[index] && !isDone(output.headers[index]));
+    }
+    return holding && GetTickCount64() - output.lastReturnMs.load() > StalledDeviceMs;
+}
+
+// Releases the device and frees the record, then tells closeAudioOutput
+// whether it did; a stalled device is left open, with its buffers, which the
+// driver may still own.
+void releaseAndFree(AudioOutput* output, std::promise<bool> released)
 {
     output->feeder.join();
-    if (releaseDevice(*output)) {
+    if (deviceStalled(*output)) {
+        released.set_value(false);
+        return;
+    }
+    const bool closed = releaseDevice(*output);
+    if (closed) {
         CloseHandle(output->bufferDone);
         delete output;
     }
     // Otherwise the driver still owns buffers inside the record, and freeing
     // it would let the driver write into freed memory: only a broken driver
     // does this, at most once, at the end of the program.
-    released.set_value();
+    released.set_value(closed);
+}
+
+// The end of a process whose sound device was left open: at once, without
+// the system's own shutdown of the sound drivers, which would wait on the
+// device too (under Wine, a driver thread stuck on a frozen sound server
+// crashes that shutdown). Runs after main has returned and its locals are
+// gone; the device goes with the process.
+void endWithDeviceOpen()
+{
+    TerminateProcess(GetCurrentProcess(), NormalEndStatus);
 }
 
 }
@@ -259,6 +298,7 @@ AudioOutput* openAudioOutput(ModuleFeed& feed, std::int32_t rate)
     // The whole ring is queued while paused, so playback starts with every
     // buffer in place instead of racing the first refills.
     waveOutPause(output->device);
+    output->lastReturnMs.store(GetTickCount64());
     refill(*output);
     waveOutRestart(output->device);
     output->feeder = std::thread(feedUntilClosed, std::ref(*output));
@@ -293,8 +333,10 @@ void closeAudioOutput(AudioOutput* output)
     output->stopping.store(true);
     SetEvent(output->bufferDone);
     // From here on the record belongs to the releasing thread, which frees it.
-    std::promise<void> released;
-    const std::future<void> done = released.get_future();
+    std::promise<bool> released;
+    std::future<bool> done = released.get_future();
     std::thread(releaseAndFree, output, std::move(released)).detach();
-    done.wait_for(CloseWait);
+    if (done.wait_for(CloseWait) != std::future_status::ready || !done.get()) {
+        std::atexit(endWithDeviceOpen);
+    }
 }

@@ -9,9 +9,12 @@
 
 namespace {
 
-// An output whose played count has not moved for this long, before the song
-// has been heard to its end, has stalled: the steady clock takes over.
-constexpr std::uint64_t StallFrames = OutputRate;   // one second
+// An output whose played count has not moved for a second before the song has
+// been heard to its end (longer than a busy machine's underruns), or has run a
+// quarter of a second ahead of the steady clock (a device's readings jitter by
+// a buffer, 46 ms), has failed: the clock takes over.
+constexpr std::uint64_t StalledOutputFrames = OutputRate;
+constexpr std::uint64_t RunawayOutputFrames = OutputRate / 4;
 constexpr MusicHandle TheModule = 1;
 constexpr MusicHandle NoModule = 0;
 constexpr std::uint64_t NoPosition = ~std::uint64_t{0};
@@ -101,7 +104,7 @@ std::uint64_t BASS_ChannelGetPosition(MusicHandle handle, std::uint32_t mode)
     // Within a video frame of the end: the last count read may fall short of
     // the rendered total by rounding.
     const bool songHeard = renderer.ended && played + SamplesPerFrame >= renderer.renderedFrames;
-    const std::uint64_t heard = p.output ? watchOutput(p.watch, played, clock, StallFrames, songHeard) : clock;
+    const std::uint64_t heard = p.output ? watchOutput(p.watch, played, clock, StalledOutputFrames, RunawayOutputFrames, songHeard) : clock;
     if (!positionFollowsOutput()) {
         renderUntil(p.feed.renderer, heard + 1);
     }

@@ -9,13 +9,20 @@ MusicPosition heardPosition(HeardClock& clock, const ModuleRenderer& renderer, s
 }
 
 std::uint64_t watchOutput(OutputWatch& watch, std::uint64_t played, std::uint64_t clock, std::uint64_t stallFrames,
-                          bool songHeard)
+                          std::uint64_t aheadFrames, bool songHeard)
 {
     if (!watch.onClock) {
-        if (played > watch.played) {
+        // Sound is played no faster than time passes: a count may fall behind
+        // the clock (underruns) but never win back more than its jitter.
+        const std::int64_t lead = static_cast<std::int64_t>(played) - static_cast<std::int64_t>(clock);
+        const std::uint64_t sinceAdvance = clock - watch.clockAtAdvance;
+        watch.leastLead = std::min(watch.leastLead, lead);
+        if (lead > watch.leastLead + static_cast<std::int64_t>(aheadFrames)) {
+            watch.onClock = true;
+        } else if (played > watch.played) {
             watch.played = played;
             watch.clockAtAdvance = clock;
-        } else if (!songHeard && clock > watch.clockAtAdvance + stallFrames) {
+        } else if (!songHeard && sinceAdvance > stallFrames) {
             watch.onClock = true;
         }
     }

@@ -19,20 +19,24 @@ struct HeardClock {
 MusicPosition heardPosition(HeardClock& clock, const ModuleRenderer& renderer, std::uint64_t playedFrames);
 
 // A sound output's played count watched beside the steady clock (both in
-// sample frames). While the count moves it is the frame heard. Once it has
-// stood still for longer than the stall limit before the song's end (a headset
-// unplugged, a sound server stopped or frozen), the clock carries on from the
-// last frame the count reached, for good, so that the cues keep their pace.
+// sample frames). While the count moves with the clock it is the frame heard.
+// Once it has stood still for longer than `stallFrames` before the song's end
+// (a headset unplugged, a sound server stopped or frozen), or has gained on
+// the clock by more than `aheadFrames` (a device that lost its server and
+// counts its buffers as played as fast as they come), the clock carries on
+// from the last frame the count plausibly reached, for good, so that the cues
+// keep their pace.
 struct OutputWatch {
-    std::uint64_t played = 0;          // highest count read
+    std::uint64_t played = 0;          // highest plausible count read
     std::uint64_t clockAtAdvance = 0;  // the clock when the count last rose
-    bool onClock = false;              // the count has stalled: the clock leads
+    std::int64_t leastLead = 0;        // lowest count minus clock read: both start at 0
+    bool onClock = false;              // the count has failed: the clock leads
 };
 
 // The frame heard, given a new reading of the count and of the clock; with
 // `songHeard` (the whole song has been played) a count that stops is no stall.
 std::uint64_t watchOutput(OutputWatch& watch, std::uint64_t played, std::uint64_t clock, std::uint64_t stallFrames,
-                          bool songHeard);
+                          std::uint64_t aheadFrames, bool songHeard);
 
 // Where the tune's fixed timing puts a sample frame, without the module: its
 // rows one after the other at the tune's speed and tempo, holding the last row
