@@ -6,27 +6,27 @@
 #                                       demo-capture.exe into dist/windows/
 #   tools/build-windows.sh --deps-only  only the dependencies
 #
-# The dependencies (FreeType, SFML 2.5.1 without audio and network, libopenmpt
-# 0.6.9) are Debian's own source packages, fetched with `apt-get source` from
-# the archive this machine already uses, checked by apt against the archive's
-# signed release file, and built once into build-windows/deps. A stamp file per
-# dependency records what was built with which options; a later run skips a
-# dependency whose stamp still matches, so only the first run needs the network
-# and about ten minutes. Nothing is installed outside build-windows/ except
-# the Debian packages named in tools/windows-packages.txt.
+# The dependencies (FreeType, SFML without audio and network, libopenmpt) are
+# Debian's own source packages of the release this machine runs (12 bookworm or
+# 13 trixie, as its apt sources name the archive), fetched with `apt-get
+# source`, checked by apt against the archive's signed release file, and built
+# once into build-windows/deps. A stamp file per dependency records what was
+# built with which options; a later run skips a dependency whose stamp still
+# matches, so only the first run needs the network and a few minutes. Nothing
+# is installed outside build-windows/ except the Debian packages named in
+# tools/windows-packages.txt.
 set -euo pipefail
 
 readonly script_name=build-windows.sh
-# Suite whose source packages hold the versions the port is built and tested
-# with; the archive serves it whatever this machine runs.
-readonly debian_suite=bookworm
 readonly archive_keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 readonly triplet=x86_64-w64-mingw32
-# Upstream versions the Windows build was proven with; another version is
-# refused rather than built by surprise.
-readonly sfml_upstream=2.5.1
-readonly openmpt_upstream=0.6.9
-readonly freetype_upstream=2.12.1
+# The Debian releases the Windows build was proven on, with the upstream
+# versions of their source packages: "suite sfml openmpt freetype". Another
+# suite or version is refused rather than built by surprise.
+readonly proven_suites=(
+    "bookworm 2.5.1 0.6.9 2.12.1"
+    "trixie 2.6.2 0.7.13 2.13.3"
+)
 
 die() { echo "$script_name: $*" >&2; exit 1; }
 
@@ -70,62 +70,85 @@ run_logged() {
     fi
 }
 
-# The URL of the Debian archive that serves the main suite, read from this
-# machine's apt sources (one-line .list files and deb822 .sources files).
-archive_url() {
-    local one_line=() deb822=() file candidates
+# Each Debian release suite this machine's apt sources name with the archive
+# that serves it, as "suite url" lines: one-line .list files and deb822
+# .sources files, main component only, without -updates, -security and the like.
+release_sources() {
+    local one_line=() deb822=() file
     [ -f /etc/apt/sources.list ] && one_line+=(/etc/apt/sources.list)
     for file in /etc/apt/sources.list.d/*.list; do [ -f "$file" ] && one_line+=("$file"); done
     for file in /etc/apt/sources.list.d/*.sources; do [ -f "$file" ] && deb822+=("$file"); done
-    candidates=$(
-        if [ ${#one_line[@]} -gt 0 ]; then
-            awk -v suite="$debian_suite" '
-                /^[ \t]*deb(-src)?[ \t]/ {
-                    line = $0
-                    sub(/#.*/, "", line)
-                    gsub(/\[[^]]*\]/, "", line)
-                    if (split(line, field, /[ \t]+/) >= 4 && field[3] == suite) print field[2]
-                }' "${one_line[@]}"
-        fi
-        for file in "${deb822[@]}"; do
-            awk -v suite="$debian_suite" '
-                function flush() {
-                    if (uris != "" && tolower(enabled) != "no" && (" " suites " ") ~ (" " suite " ")) {
-                        split(uris, uri, /[ \t]+/)
-                        print uri[1]
-                    }
-                    uris = ""; suites = ""; enabled = ""
+    if [ ${#one_line[@]} -gt 0 ]; then
+        awk '
+            /^[ \t]*deb(-src)?[ \t]/ {
+                line = $0
+                sub(/#.*/, "", line)
+                gsub(/\[[^]]*\]/, "", line)
+                n = split(line, field, /[ \t]+/)
+                main = 0
+                for (i = 4; i <= n; ++i) if (field[i] == "main") main = 1
+                if (n >= 4 && main && field[3] ~ /^[a-z]+$/) print field[3], field[2]
+            }' "${one_line[@]}"
+    fi
+    for file in "${deb822[@]}"; do
+        awk '
+            function flush(   n, i, suite, uri) {
+                if (uris != "" && tolower(enabled) != "no" && (" " components " ") ~ / main /) {
+                    split(uris, uri, /[ \t]+/)
+                    n = split(suites, suite, /[ \t]+/)
+                    for (i = 1; i <= n; ++i) if (suite[i] ~ /^[a-z]+$/) print suite[i], uri[1]
                 }
-                /^[ \t]*#/ { next }
-                /^[ \t]*$/ { flush(); next }
-                {
-                    key = tolower($0); sub(/:.*/, "", key)
-                    value = $0; sub(/^[^:]*:[ \t]*/, "", value); sub(/[ \t]+$/, "", value)
-                    if (key == "uris") uris = value
-                    else if (key == "suites") suites = value
-                    else if (key == "enabled") enabled = value
-                }
-                END { flush() }' "$file"
-        done
-    )
-    echo "${candidates%%$'\n'*}"
+                uris = ""; suites = ""; components = ""; enabled = ""
+            }
+            /^[ \t]*#/ { next }
+            /^[ \t]*$/ { flush(); next }
+            {
+                key = tolower($0); sub(/:.*/, "", key)
+                value = $0; sub(/^[^:]*:[ \t]*/, "", value); sub(/[ \t]+$/, "", value)
+                if (key == "uris") uris = value
+                else if (key == "suites") suites = value
+                else if (key == "components") components = value
+                else if (key == "enabled") enabled = value
+            }
+            END { flush() }' "$file"
+    done
 }
 
-# Fetches the three source packages into sources/ once. apt checks the
-# archive's release file against the Debian archive keyring and every file
-# against the hashes it lists; the private list, state and cache folders keep
-# this machine's own apt set-up untouched.
+# The release to take the sources from, as "suite url": the one this machine
+# runs when its sources name it, otherwise the first proven one they name,
+# otherwise the first they name (refused later, with its name).
+release_source() {
+    local sources codename proven chosen
+    sources=$(release_sources)
+    codename=$( (. /etc/os-release && echo "${VERSION_CODENAME:-}") 2>/dev/null || true)
+    proven=" $(printf '%s\n' "${proven_suites[@]}" | awk '{ print $1 }' | tr '\n' ' ')"
+    chosen=$(printf '%s\n' "$sources" | awk -v codename="$codename" '$1 == codename { print; exit }')
+    [ -n "$chosen" ] || chosen=$(printf '%s\n' "$sources" | awk -v proven="$proven" 'index(proven, " " $1 " ") { print; exit }')
+    [ -n "$chosen" ] || chosen=$(printf '%s\n' "$sources" | head -n 1)
+    echo "$chosen"
+}
+
+# Fetches the three source packages of the release into sources/ once, and
+# again when the release changes. apt checks the archive's release file
+# against the Debian archive keyring and every file against the hashes it
+# lists; the private list, state and cache folders keep this machine's own apt
+# set-up untouched. Sets suite and the three upstream versions proven with it.
 fetch_sources() {
-    local stamp=$stamps/sources
-    [ -f "$stamp" ] && return 0
-    local url
-    url=$(archive_url)
-    [ -n "$url" ] || die "no apt source for Debian '$debian_suite' in /etc/apt/sources.list or /etc/apt/sources.list.d"
+    local source url proven
+    source=$(release_source)
+    [ -n "$source" ] || die "no apt source for a Debian release (main) in /etc/apt/sources.list or /etc/apt/sources.list.d"
+    suite=${source%% *} url=${source#* }
+    proven=$(printf '%s\n' "${proven_suites[@]}" | awk -v suite="$suite" '$1 == suite')
+    [ -n "$proven" ] || die "Debian '$suite' (from the apt sources) is not a release the Windows build was proven on: $(printf '%s\n' "${proven_suites[@]}" | awk '{ print $1 }' | tr '\n' ' ')"
+    read -r _ sfml_upstream openmpt_upstream freetype_upstream <<<"$proven"
     [[ "$url" =~ ^https?://[A-Za-z0-9._~:/%+-]+$ ]] || die "the archive URL '$url' from the apt sources is not a plain http(s) URL"
-    echo "Fetching the source packages from $url ($debian_suite)"
+    local stamp=$stamps/sources
+    [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$suite $url" ] && return 0
+    echo "Fetching the source packages of Debian $suite from $url"
+    rm -f "$stamp"
     rm -rf "$apt_dir" "$sources_dir"
     mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$sources_dir"
-    printf 'deb-src [signed-by=%s] %s %s main\n' "$archive_keyring" "$url" "$debian_suite" >"$apt_dir/sources.list"
+    printf 'deb-src [signed-by=%s] %s %s main\n' "$archive_keyring" "$url" "$suite" >"$apt_dir/sources.list"
     local apt_options=(
         -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
         -o Dir::Etc::sourceparts=-
@@ -134,7 +157,7 @@ fetch_sources() {
     )
     run_logged apt-update apt-get -q "${apt_options[@]}" update
     (cd "$sources_dir" && run_logged apt-source apt-get -q "${apt_options[@]}" source --download-only libsfml freetype libopenmpt)
-    touch "$stamp"
+    echo "$suite $url" >"$stamp"
 }
 
 # The one .dsc file of a source package in sources/.
