@@ -1,22 +1,49 @@
 #!/usr/bin/env bash
-# Builds the demo and every test in build/, and the Windows programs in
-# dist/windows/, and runs the tests with ctest.
-# Installs what is missing first. Without a DISPLAY the tests get their own
-# Xvfb, stopped again at the end whatever the outcome (tools/with-xvfb.sh).
+# Builds the demo and its tests in build/ and runs them with ctest.
+#
+#   ./test.sh          every test: before landing a change (CI runs this);
+#                      about 20 minutes, the first time longer (the Windows
+#                      dependencies, the sanitizer build)
+#   ./test.sh --quick  the unit, rendering, golden-frame and module tests
+#                      only: a few minutes, while working
+#
+# Installs what is missing first. The tests run in a session of their own,
+# whatever this shell has: a private Xvfb (tools/with-xvfb.sh; DISPLAY is
+# never used), OpenAL Soft's null output and no PulseAudio server but those
+# the tests start themselves, and HOME and temporary files under
+# build/test-session. Nothing they show, type or play reaches the desktop.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh $(cat tools/build-packages.txt tools/test-packages.txt tools/windows-test-packages.txt)
+
+quick=false
+case "${1:-}" in
+    "") ;;
+    --quick) quick=true ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "test.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
+esac
+
+package_lists=(tools/build-packages.txt tools/test-packages.txt)
+$quick || package_lists+=(tools/windows-packages.txt tools/windows-test-packages.txt)
+# shellcheck disable=SC2046
+tools/install-deps.sh $(cat "${package_lists[@]}")
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_TESTS=ON -DDEMO_WINDOWS_TESTS=ON
 cmake --build build -j"$(nproc)"
-# A second build with AddressSanitizer and UndefinedBehaviorSanitizer, used by
-# the test reliability.sanitizers.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_TESTS=ON -DDEMO_SANITIZE=ON
-cmake --build build-asan -j"$(nproc)" --target unit_tests demo demo-capture
-# The Windows programs, tested under Wine (their dependencies are built once
-# and kept in build-windows/).
-tools/build-windows.sh
 
-export MESA_SHADER_CACHE_DIR="$PWD/build/mesa-shader-cache"
+session=$PWD/build/test-session
+rm -rf "$session"
+mkdir -p "$session/home" "$session/tmp" "$session/runtime" "$session/pulse-client"
+chmod 700 "$session/runtime"
+export HOME=$session/home TMPDIR=$session/tmp XDG_RUNTIME_DIR=$session/runtime
+export XDG_CONFIG_HOME=$session/home/.config XDG_CACHE_HOME=$session/home/.cache XDG_DATA_HOME=$session/home/.local/share
+unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+export ALSOFT_CONF=$PWD/tests/fixtures/alsoft-null.conf
+export PULSE_SERVER=unix:$session/no-sound-server
+printf 'autospawn = no\n' >"$session/pulse-client/client.conf"
+export PULSE_CLIENTCONFIG=$session/pulse-client/client.conf
+export MESA_SHADER_CACHE_DIR=$PWD/build/mesa-shader-cache
 mkdir -p "$MESA_SHADER_CACHE_DIR"
 
-tools/with-xvfb.sh ctest --test-dir build --output-on-failure
+tiers=()
+$quick && tiers=(-L '^(unit|render|golden|music)$')
+tools/with-xvfb.sh ctest --test-dir build --output-on-failure -j"$(nproc)" "${tiers[@]}"

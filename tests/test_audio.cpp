@@ -21,6 +21,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double RowSeconds = 15.0 / 242.0;  // speed 3 at tempo 121
+// How early and how late row 16 (1 s in) may be reported, in seconds. Early
+// has no excuse: a position taken from what was rendered rather than heard
+// runs 0.14 s (three 2048-frame chunks) ahead, a clock too fast by 8 % (48000
+// for 44100) 0.08 s. Late can be the machine, whose load delays the poll and
+// the output's thread; a clock that stalls or runs at half speed is a second
+// late.
+constexpr double MostEarly = 0.040;
+constexpr double MostLate = 0.250;
 
 std::vector<unsigned char> readFixture(const char* name)
 {
@@ -65,6 +73,12 @@ double secondsUntilRow16(MusicHandle handle, Clock::time_point start)
     return -1.0;
 }
 
+void expectOnTime(double expected, double reached)
+{
+    EXPECT_GE(reached, expected - MostEarly);
+    EXPECT_LE(reached, expected + MostLate);
+}
+
 void expectRealTime()
 {
     const Clock::time_point start = Clock::now();
@@ -72,7 +86,7 @@ void expectRealTime()
     const double reached = secondsUntilRow16(handle, start);
     std::printf("order 0 row 16 reported %.1f ms after play; it starts at %.1f ms\n", reached * 1000.0,
                 16 * RowSeconds * 1000.0);
-    EXPECT_NEAR(16 * RowSeconds, reached, 0.060);
+    expectOnTime(16 * RowSeconds, reached);
     BASS_Free();
 }
 
@@ -121,7 +135,7 @@ TEST(AudioNullOutput, ModuleThatCannotBeLoadedStillKeepsTheTimelineInRealTime)
     EXPECT_EQ(0u, handle);
     EXPECT_EQ(0, BASS_ChannelPlay(handle, 1));
     const double reached = secondsUntilRow16(handle, start);
-    EXPECT_NEAR(16 * RowSeconds, reached, 0.060);
+    expectOnTime(16 * RowSeconds, reached);
     EXPECT_EQ(~std::uint64_t{0}, BASS_ChannelGetPosition(handle + 1, BASS_POS_MUSIC_ORDER));
     BASS_Free();
 }

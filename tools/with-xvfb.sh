@@ -1,32 +1,34 @@
 #!/usr/bin/env bash
-# Runs a command against an X display: the one in DISPLAY when it is set,
-# otherwise a private Xvfb (1920 x 1080, 24-bit, Mesa's software OpenGL) on
-# a free display number, stopped again when the command ends, whatever the
-# outcome. The command's exit status is passed on.
+# Runs a command on an X display of its own: a private Xvfb (1920 x 1080,
+# 24-bit, Mesa's software OpenGL, no TCP) on a display number the server picks
+# itself, stopped again when the command ends, whatever the outcome. The
+# DISPLAY the caller had, if any, is never used: nothing the command shows or
+# types can reach the caller's desktop. The command's exit status is passed on.
 # Usage: with-xvfb.sh COMMAND [ARGUMENTS...]
 set -euo pipefail
-if [ -n "${DISPLAY:-}" ]; then
-    exec "$@"
-fi
+readonly start_wait_steps=100   # tenths of a second for the server to come up
+work=$(mktemp -d)
 xvfb_pid=
-stop_xvfb() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null; return 0; }
-log=$(mktemp)
-trap 'stop_xvfb; rm -f "$log"' EXIT
-for number in $(seq 90 200); do
-    [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] && continue
-    Xvfb ":$number" -noreset -screen 0 1920x1080x24 -nolisten tcp >"$log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        xdpyinfo -display ":$number" >/dev/null 2>&1 && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if xdpyinfo -display ":$number" >/dev/null 2>&1; then
-        export DISPLAY=":$number"
-        break
+stop_xvfb() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
     fi
-    stop_xvfb
-    xvfb_pid=
+    rm -rf "$work"
+}
+trap stop_xvfb EXIT
+# -displayfd: the server takes the first free number and writes it to fd 3
+# once it accepts clients, so two of these started at once never collide.
+Xvfb -displayfd 3 -noreset -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/log" &
+xvfb_pid=$!
+number=
+for _ in $(seq "$start_wait_steps"); do
+    number=$(tr -dc 0-9 <"$work/display")
+    [ -n "$number" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
 done
-[ -n "${DISPLAY:-}" ] || { echo "with-xvfb.sh: could not start Xvfb: $(tail -n 1 "$log")" >&2; exit 1; }
+[ -n "$number" ] || { echo "with-xvfb.sh: could not start Xvfb: $(tail -n 1 "$work/log")" >&2; exit 1; }
+export DISPLAY=":$number"
+unset XAUTHORITY WAYLAND_DISPLAY
 "$@"

@@ -14,7 +14,7 @@ shot=$(mktemp --suffix=.png)
 import -window root "$shot"
 border=$(convert "$shot" -format '%[fx:round(255*p{245,540}.r)],%[fx:round(255*p{245,540}.g)],%[fx:round(255*p{245,540}.b)]' info:)
 rm -f "$shot"
-escape_and_wait 1
+escape_and_wait
 [ "$border" = 0,150,255 ] || { echo "FAIL: frames are not drawn (border pixel $border)"; exit 1; }
 [ "$status" = 0 ] || { echo "FAIL: status $status after Escape"; exit 1; }
 echo "ok: runs and ends normally without its shader"

@@ -1,74 +1,80 @@
 #!/usr/bin/env bash
-# Escape at any moment ends the demo at once, and a storm of mouse events
-# neither stops it nor slows it down.
-# Usage: input_any_moment.sh DEMO_FRAME_REPORT   (the demo, reporting its frame count at the end)
+# Escape at any moment ends the demo at once, with status 0: during start-up,
+# in the opening, the main scene, the scroller and the finale. And a storm of
+# mouse events neither stops the demo nor slows it down. Every run has an X
+# display of its own (so one run's Escape reaches no other), and all of them
+# run side by side: the storm's frame rate is measured against an undisturbed
+# demo running at the same time, under the same load.
+# Usage: input_any_moment.sh DEMO_FRAME_REPORT WITH_XVFB WAIT_FRAMES
 set -u
-demo=$1
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
-failures=0 pid=
-trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null' EXIT
+demo=$1 with_xvfb=$2 wait_frames=$3
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-echo "# Escape at ten moments: during start-up, at the main scene's first frames, and at random"
-moments="0.05 0.4 8.25"
-for _ in $(seq 7); do
-    moments="$moments $((RANDOM % 40)).$((RANDOM % 10))"
-done
-for moment in $moments; do
-    "$demo" 2>/dev/null &
-    pid=$!
-    sleep "$moment"
-    escape_and_wait 1
-    [ "$status" = 0 ] || fail "Escape at $moment s: status $status, expected 0 within a second"
-    echo "Escape at $moment s: status $status"
-done
+# The moments: seconds, counted from the program's start or from its first
+# frames (when the music starts), what the demo shows then, and the orders its
+# last position must lie in (order 2 starts at 7.9 s, 3 at 11.9 s, 25 at
+# 99.2 s, 26 at 103.1 s, and the close cue comes at 106.9 s).
+moments=(
+    "0.05 start start-up -"
+    "0.4 start start-up -"
+    "4 music opening 0-1"
+    "10 music main-scene 2-2"
+    "40 music scroller 3-24"
+    "101 music finale 25-25"
+    "105.5 music finale's-last-order 26-26"
+)
+# A storm that slows the frame loop by a third or more (an event that costs
+# milliseconds, a drag that blocks) fails; the two runs share the machine's
+# load, so a busy machine slows both alike.
+readonly least_storm_share=0.7
+# The storm is real: 100 events a second at least (about 300 on a quiet
+# machine; every burst is a process of its own, which a busy machine slows).
+readonly least_events=1000
 
-# Frames a second over one run of about 12 s, with the given storm running;
-# sets rate.
-frame_rate() {
-    local log
-    log=$(mktemp)
-    "$demo" 2>"$log" &
-    pid=$!
-    sleep 2
-    "$@"
-    sleep 0.5
-    kill -0 "$pid" 2>/dev/null || fail "the demo ended during the storm"
-    escape_and_wait 1
-    [ "$status" = 0 ] || fail "Escape after the storm: status $status"
-    rate=$(awk '/^frames/ { printf "%.2f", $2 / $4 }' "$log")
-    rm -f "$log"
-}
+index=0
+for moment in "${moments[@]}"; do
+    # shellcheck disable=SC2086
+    set -- $moment
+    "$with_xvfb" bash "$here/live_run.sh" escape "$demo" "$1" "$2" "$work/escape-$index" "$wait_frames" &
+    index=$((index + 1))
+done
+"$with_xvfb" bash "$here/live_run.sh" pointer "$demo" quiet "$work/quiet" "$wait_frames" &
+"$with_xvfb" bash "$here/live_run.sh" pointer "$demo" storm "$work/storm" "$wait_frames" &
+wait
 
-quiet() { sleep 10; }
-events=0
-storm() {
-    # Presses, moves and releases of all three buttons, in bursts of 30 about
-    # twenty times a second, for 10 s: several thousand events in all.
-    local end=$((SECONDS + 10)) burst
-    while [ "$SECONDS" -lt "$end" ]; do
-        burst=()
-        for button in 1 2 3 1 3 2; do
-            burst+=(mousemove $((600 + RANDOM % 200)) $((400 + RANDOM % 200)) mousedown "$button")
-            burst+=(mousemove $((600 + RANDOM % 200)) $((400 + RANDOM % 200)))
-            burst+=(mousemove $((600 + RANDOM % 200)) $((400 + RANDOM % 200)) mouseup "$button")
-        done
-        xdotool "${burst[@]}"
-        events=$((events + 30))
-        sleep 0.04
-    done
-}
+echo "# Escape at fixed moments"
+index=0
+for moment in "${moments[@]}"; do
+    # shellcheck disable=SC2086
+    set -- $moment
+    read -r status report <"$work/escape-$index" 2>/dev/null || status=missing
+    index=$((index + 1))
+    echo "Escape at $1 s after the $2 ($3): status $status; $report"
+    [ "$status" = 0 ] || { fail "Escape at $1 s ($3): status $status, expected 0"; continue; }
+    [ "$4" = - ] && continue
+    order=$(echo "$report" | sed -n 's/.*last position \([0-9]*\)\/.*/\1/p')
+    if [ -z "$order" ] || [ "$order" -lt "${4%-*}" ] || [ "$order" -gt "${4#*-}" ]; then
+        fail "Escape at $1 s was meant for the $3 (orders $4), but the demo ended at order ${order:-?}"
+    fi
+done
 
 echo "# a storm of mouse events"
-frame_rate quiet
-calm=$rate
-frame_rate storm
-stormy=$rate
-echo "frames a second: $calm quiet, $stormy during $events mouse events"
-[ "$events" -ge 2000 ] || fail "only $events events were sent"
-[ -n "$calm" ] && [ -n "$stormy" ] && [ "$(echo "$stormy >= 0.9 * $calm" | bc)" = 1 ] ||
-    fail "frame rate fell from $calm to $stormy"
+rate() { awk '{ for (i = 1; i < NF; ++i) if ($i == "frames") { printf "%.2f", $(i + 1) / $(i + 3); exit } }' "$1"; }
+read -r quiet_status _ <"$work/quiet" 2>/dev/null || quiet_status=missing
+read -r storm_status _ <"$work/storm" 2>/dev/null || storm_status=missing
+[ "$quiet_status" = 0 ] || fail "undisturbed run: $quiet_status"
+[ "$storm_status" = 0 ] || fail "run under the storm: $storm_status (the demo must outlive the storm and end on Escape)"
+calm=$(rate "$work/quiet")
+stormy=$(rate "$work/storm")
+events=$(awk '{ print $NF }' "$work/storm")
+echo "frames a second: $calm undisturbed, $stormy during ${events:-0} mouse events"
+[ "${events:-0}" -ge "$least_events" ] || fail "only ${events:-0} events were sent"
+[ -n "$calm" ] && [ -n "$stormy" ] && [ "$(echo "$stormy >= $least_storm_share * $calm" | bc)" = 1 ] ||
+    fail "the frame rate fell from $calm to $stormy"
 
 [ "$failures" -eq 0 ] && echo "all input checks passed"
 exit "$failures"

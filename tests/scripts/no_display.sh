@@ -5,7 +5,9 @@
 set -u
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-for program in "$1" "$2 --out /tmp/never-written"; do
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for program in "$1" "$2 --out $work/never-written"; do
     for display in ":9999" ""; do
         # shellcheck disable=SC2086
         message=$(DISPLAY=$display timeout 10 $program 2>&1 >/dev/null); status=$?
@@ -15,6 +17,6 @@ for program in "$1" "$2 --out /tmp/never-written"; do
         printf '%s\n' "$message" | grep -q 'no display could be opened' || fail "$name: said: $message"
     done
 done
-[ ! -e /tmp/never-written ] || fail "demo-capture wrote its folder without a display"
+[ ! -e "$work/never-written" ] || fail "demo-capture wrote its folder without a display"
 [ "$failures" -eq 0 ] && echo "both programs end cleanly without a display"
 exit "$failures"

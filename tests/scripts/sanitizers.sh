@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer) runs the unit tests, a capture of frames 1 to 800 and 30 s of
-# the live demo ended by Escape, and reports nothing.
+# the live demo ended by Escape, and reports nothing. The test
+# build.sanitizer_programs brings the build up to date first; the live demo
+# runs on an X display of its own (with-xvfb.sh).
 # Usage: sanitizers.sh SANITIZER_BUILD_DIR SUPPRESSIONS_DIR
 set -u
 build=$1 suppressions=$2
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 for program in tests/unit_tests demo demo-capture; do
-    [ -x "$build/$program" ] || { echo "FAIL: $build/$program is missing; run ./test.sh, which builds it"; exit 1; }
+    [ -x "$build/$program" ] || { echo "FAIL: $build/$program is missing; the test build.sanitizer_programs builds it"; exit 1; }
 done
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
 # Mesa unloads its driver before the leak check runs, and leaks inside an
@@ -39,7 +41,7 @@ echo "# 30 s of the live demo, then Escape"
 start_demo env LD_PRELOAD="$preload" "$build/demo" 2>"$work/demo.log"
 [ -n "$window" ] || fail "live demo: no window"
 sleep 30
-escape_and_wait 5
+escape_and_wait
 [ "$status" = 0 ] || fail "live demo: status $status"
 reported "$work/demo.log" && fail "live demo: sanitizer report"
 

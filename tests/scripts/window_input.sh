@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The demo in a real window under X: it opens 1920 x 1080 with black side
 # bands, Escape held and a window manager's close request end it with status 0
-# within a second, and any mouse button drags the window.
-# Usage: window_input.sh DEMO X_CLOSE
+# (at once; the limit only stops a hang), and any mouse button drags the window
+# by exactly the pointer's way.
+# Usage: window_input.sh DEMO X_CLOSE WAIT_FRAMES
 set -u
-demo=$1 x_close=$2
-title='Talix * Brumvel, 2018'
+demo=$1 x_close=$2 wait_frames=$3
 failures=0 pid= window= status=
 work=$(mktemp -d)
 cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"; }
@@ -15,11 +15,11 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 
-# Starts the demo and gives it a second to draw.
+# Starts the demo and waits until it has drawn a few frames.
 open_demo() {
     start_demo "$demo"
     [ -n "$window" ] || fail "no window appeared"
-    sleep 1
+    frames_shown 6 || fail "no frames were shown"
 }
 
 geometry() { xdotool getwindowgeometry --shell "$window" | tr '\n' ' '; }
@@ -41,34 +41,42 @@ import -window root "$work/shot.png"
 [ "$(pixel 245,540)" = 0,150,255 ] || fail "left border of the view is $(pixel 245,540)"
 [ "$(pixel 1674,540)" = 0,150,255 ] || fail "right border of the view is $(pixel 1674,540)"
 [ "$(pixel 960,5)" = 0,150,255 ] || fail "top border of the view is $(pixel 960,5)"
-escape_and_wait 1
-[ "$status" = 0 ] || fail "Escape: status $status, expected 0 within a second"
+escape_and_wait
+[ "$status" = 0 ] || fail "Escape: status $status, expected 0 within $escape_wait_seconds s"
 
 echo "# close request"
 open_demo
-"$x_close" "$title" || fail "could not send the close request"
-wait_exit 1
-[ "$status" = 0 ] || fail "close request: status $status, expected 0 within a second"
+"$x_close" "$demo_title" || fail "could not send the close request"
+wait_exit "$escape_wait_seconds"
+[ "$status" = 0 ] || fail "close request: status $status, expected 0 within $escape_wait_seconds s"
+
+# Sends a piece of pointer input and waits until the demo has read it: the
+# drag takes the pointer's place when the demo reads the press, not when it
+# was made, so each step must be read before the next is made.
+pointer() {
+    xdotool "$@"
+    frames_shown 6 || fail "no frames were shown after: xdotool $*"
+}
 
 echo "# dragging with each mouse button"
 open_demo
 for button in 1 3 2; do
     eval "$(geometry)"
     x0=$X y0=$Y
-    xdotool mousemove 700 500; sleep 0.1
-    xdotool mousedown "$button"; sleep 0.1
-    xdotool mousemove 750 520; sleep 0.1
-    xdotool mousemove 800 530; sleep 0.1
-    xdotool mouseup "$button"; sleep 0.2
+    pointer mousemove 700 500
+    pointer mousedown "$button"
+    pointer mousemove 750 520
+    pointer mousemove 800 530
+    pointer mouseup "$button"
     eval "$(geometry)"
     [ "$X,$Y" = "$((x0 + 100)),$((y0 + 30))" ] ||
         fail "button $button: window at $X,$Y, expected $((x0 + 100)),$((y0 + 30))"
     # After the release the window stays put when the mouse moves on.
-    xdotool mousemove 900 600; sleep 0.2
+    pointer mousemove 900 600
     eval "$(geometry)"
     [ "$X,$Y" = "$((x0 + 100)),$((y0 + 30))" ] || fail "button $button: window moved after release"
 done
-escape_and_wait 1
+escape_and_wait
 [ "$status" = 0 ] || fail "Escape after dragging: status $status"
 
 [ "$failures" -eq 0 ] && echo "all window checks passed"

@@ -34,12 +34,15 @@ char alcCloseDevice(ALCdevice* device)
     return real(device);
 }
 
-// sf::Window::close()
+// sf::Window::close(); creating a window closes it first, while not yet open.
 void _ZN2sf6Window5closeEv(void* self)
 {
     auto real = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_NEXT, "_ZN2sf6Window5closeEv"));
-    note("window closed");
-    windowClosed = true;
+    auto isOpen = reinterpret_cast<bool (*)(const void*)>(dlsym(RTLD_NEXT, "_ZNK2sf6Window6isOpenEv"));
+    if (isOpen(self)) {
+        note("window closed");
+        windowClosed = true;
+    }
     real(self);
 }
 

@@ -10,15 +10,16 @@ seconds=12
 . "$(dirname "$0")/../scripts/lib.sh"
 begin_wine_test "$2"
 
-start_null_sink "$work" || exit 1
-pace_null_sink || exit 1
+start_null_sink "$work/pulse" || exit 1
+export PULSE_SERVER=$sink_server
+pace_null_sink "$sink_server" || exit 1
 summary=$work/sink-summary.txt
-start_sink_recorder "$work" "$summary" || exit 1
+start_sink_recorder "$sink_server" "$work" "$summary" || exit 1
 log=$work/music.log
 start_demo sh -c 'exec wine "$0" 2>"$1"' "$demo" "$log"
-[ -n "$window" ] || { fail "no window appeared within 15 s"; exit "$failures"; }
+[ -n "$window" ] || { fail "no window appeared within $window_wait_seconds s"; exit "$failures"; }
 sleep "$seconds"
-escape_and_wait 10
+escape_and_wait
 stop_sink_recorder
 [ "$status" = 0 ] || fail "after Escape: status $status, expected 0"
 report=$(grep '^frames ' "$log" | tr -d '\r')
