@@ -6,27 +6,29 @@
 #                                       demo-capture.exe into dist/windows/
 #   tools/build-windows.sh --deps-only  only the dependencies
 #
-# The dependencies (FreeType, SFML without audio and network, libopenmpt) are
-# Debian's own source packages of the release this machine runs (12 bookworm or
-# 13 trixie, as its apt sources name the archive), fetched with `apt-get
-# source`, checked by apt against the archive's signed release file, and built
-# once into build-windows/deps. A stamp file per dependency records what was
-# built with which options; a later run skips a dependency whose stamp still
-# matches, so only the first run needs the network and a few minutes. Nothing
-# is installed outside build-windows/ except the Debian packages named in
-# tools/windows-packages.txt.
+# The dependencies (FreeType, SFML 2.5.1 without audio and network, libopenmpt
+# 0.6.9) are Debian 12's (bookworm's) own source packages, fetched with
+# `apt-get source` from the Debian archive this machine's apt sources name,
+# for whichever release they name it (Debian 13 lists only trixie; the archive
+# serves bookworm too), checked by apt against the archive's signed release
+# file, and built once into build-windows/deps. A stamp file per dependency
+# records what was built with which options; a later run skips a dependency
+# whose stamp still matches, so only the first run needs the network and a few
+# minutes. Nothing is installed outside build-windows/ except the Debian
+# packages named in tools/windows-packages.txt.
 set -euo pipefail
 
 readonly script_name=build-windows.sh
+# Suite whose source packages hold the versions the port is built and tested
+# with, on Debian 12 and 13 alike.
+readonly debian_suite=bookworm
 readonly archive_keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 readonly triplet=x86_64-w64-mingw32
-# The Debian releases the Windows build was proven on, with the upstream
-# versions of their source packages: "suite sfml openmpt freetype". Another
-# suite or version is refused rather than built by surprise.
-readonly proven_suites=(
-    "bookworm 2.5.1 0.6.9 2.12.1"
-    "trixie 2.6.2 0.7.13 2.13.3"
-)
+# Upstream versions the Windows build was proven with; another version is
+# refused rather than built by surprise.
+readonly sfml_upstream=2.5.1
+readonly openmpt_upstream=0.6.9
+readonly freetype_upstream=2.12.1
 
 die() { echo "$script_name: $*" >&2; exit 1; }
 
@@ -114,41 +116,35 @@ release_sources() {
     done
 }
 
-# The release to take the sources from, as "suite url": the one this machine
-# runs when its sources name it, otherwise the first proven one they name,
-# otherwise the first they name (refused later, with its name).
-release_source() {
-    local sources codename proven chosen
+# The archive to take the sources from: the one the apt sources name for
+# bookworm itself, else for the release this machine runs, else for the first
+# release they name.
+archive_url() {
+    local sources codename chosen
     sources=$(release_sources)
     codename=$( (. /etc/os-release && echo "${VERSION_CODENAME:-}") 2>/dev/null || true)
-    proven=" $(printf '%s\n' "${proven_suites[@]}" | awk '{ print $1 }' | tr '\n' ' ')"
-    chosen=$(printf '%s\n' "$sources" | awk -v codename="$codename" '$1 == codename { print; exit }')
-    [ -n "$chosen" ] || chosen=$(printf '%s\n' "$sources" | awk -v proven="$proven" 'index(proven, " " $1 " ") { print; exit }')
-    [ -n "$chosen" ] || chosen=$(printf '%s\n' "$sources" | head -n 1)
+    chosen=$(printf '%s\n' "$sources" | awk -v suite="$debian_suite" '$1 == suite { print $2; exit }')
+    [ -n "$chosen" ] || chosen=$(printf '%s\n' "$sources" | awk -v suite="$codename" '$1 == suite { print $2; exit }')
+    [ -n "$chosen" ] || chosen=$(printf '%s\n' "$sources" | awk 'NF == 2 { print $2; exit }')
     echo "$chosen"
 }
 
-# Fetches the three source packages of the release into sources/ once, and
-# again when the release changes. apt checks the archive's release file
-# against the Debian archive keyring and every file against the hashes it
-# lists; the private list, state and cache folders keep this machine's own apt
-# set-up untouched. Sets suite and the three upstream versions proven with it.
+# Fetches the three source packages into sources/ once, and again when the
+# archive changes. apt checks the archive's release file against the Debian
+# archive keyring and every file against the hashes it lists; the private
+# list, state and cache folders keep this machine's own apt set-up untouched.
 fetch_sources() {
-    local source url proven
-    source=$(release_source)
-    [ -n "$source" ] || die "no apt source for a Debian release (main) in /etc/apt/sources.list or /etc/apt/sources.list.d"
-    suite=${source%% *} url=${source#* }
-    proven=$(printf '%s\n' "${proven_suites[@]}" | awk -v suite="$suite" '$1 == suite')
-    [ -n "$proven" ] || die "Debian '$suite' (from the apt sources) is not a release the Windows build was proven on: $(printf '%s\n' "${proven_suites[@]}" | awk '{ print $1 }' | tr '\n' ' ')"
-    read -r _ sfml_upstream openmpt_upstream freetype_upstream <<<"$proven"
+    local url
+    url=$(archive_url)
+    [ -n "$url" ] || die "no apt source for a Debian release (main) in /etc/apt/sources.list or /etc/apt/sources.list.d"
     [[ "$url" =~ ^https?://[A-Za-z0-9._~:/%+-]+$ ]] || die "the archive URL '$url' from the apt sources is not a plain http(s) URL"
     local stamp=$stamps/sources
-    [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$suite $url" ] && return 0
-    echo "Fetching the source packages of Debian $suite from $url"
+    [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$debian_suite $url" ] && return 0
+    echo "Fetching the source packages of Debian $debian_suite from $url"
     rm -f "$stamp"
     rm -rf "$apt_dir" "$sources_dir"
     mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$sources_dir"
-    printf 'deb-src [signed-by=%s] %s %s main\n' "$archive_keyring" "$url" "$suite" >"$apt_dir/sources.list"
+    printf 'deb-src [signed-by=%s] %s %s main\n' "$archive_keyring" "$url" "$debian_suite" >"$apt_dir/sources.list"
     local apt_options=(
         -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
         -o Dir::Etc::sourceparts=-
@@ -157,7 +153,7 @@ fetch_sources() {
     )
     run_logged apt-update apt-get -q "${apt_options[@]}" update
     (cd "$sources_dir" && run_logged apt-source apt-get -q "${apt_options[@]}" source --download-only libsfml freetype libopenmpt)
-    echo "$suite $url" >"$stamp"
+    echo "$debian_suite $url" >"$stamp"
 }
 
 # The one .dsc file of a source package in sources/.
