@@ -23,6 +23,24 @@ void note(const char* what)
     }
 }
 
+using Method = void (*)(void*);
+
+// Notes an open window being closed, then closes it. Creating a window closes
+// it first, while not yet open: that is no close. SFML 2.5 has isOpen on
+// sf::Window, 2.6 on its base sf::WindowBase.
+void closeWindow(void* self, const char* realClose)
+{
+    auto isOpen = reinterpret_cast<bool (*)(const void*)>(dlsym(RTLD_NEXT, "_ZNK2sf10WindowBase6isOpenEv"));
+    if (isOpen == nullptr) {
+        isOpen = reinterpret_cast<bool (*)(const void*)>(dlsym(RTLD_NEXT, "_ZNK2sf6Window6isOpenEv"));
+    }
+    if (!windowClosed && isOpen != nullptr && isOpen(self)) {
+        note("window closed");
+        windowClosed = true;
+    }
+    reinterpret_cast<Method>(dlsym(RTLD_NEXT, realClose))(self);
+}
+
 }
 
 extern "C" {
@@ -34,16 +52,17 @@ char alcCloseDevice(ALCdevice* device)
     return real(device);
 }
 
-// sf::Window::close(); creating a window closes it first, while not yet open.
+// sf::Window::close() in SFML 2.5. In 2.6 it is virtual, called through the
+// object's table, and ends in sf::WindowBase::close(), which is caught below.
 void _ZN2sf6Window5closeEv(void* self)
 {
-    auto real = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_NEXT, "_ZN2sf6Window5closeEv"));
-    auto isOpen = reinterpret_cast<bool (*)(const void*)>(dlsym(RTLD_NEXT, "_ZNK2sf6Window6isOpenEv"));
-    if (isOpen(self)) {
-        note("window closed");
-        windowClosed = true;
-    }
-    real(self);
+    closeWindow(self, "_ZN2sf6Window5closeEv");
+}
+
+// sf::WindowBase::close(), SFML 2.6 only.
+void _ZN2sf10WindowBase5closeEv(void* self)
+{
+    closeWindow(self, "_ZN2sf10WindowBase5closeEv");
 }
 
 // sf::RenderTarget::clear(const sf::Color&): every frame begins with it.
