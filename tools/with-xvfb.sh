@@ -19,6 +19,7 @@ stop_xvfb() {
 trap stop_xvfb EXIT
 # -displayfd: the server takes the first free number and writes it to fd 3
 # once it accepts clients, so two of these started at once never collide.
+: >"$work/display"   # made here: the server's shell opens it only once it runs
 Xvfb -displayfd 3 -noreset -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/log" &
 xvfb_pid=$!
 number=

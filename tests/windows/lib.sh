@@ -49,6 +49,10 @@ wine_environment() {
     export MESA_SHADER_CACHE_DIR=$dir/mesa-shader-cache
     export WINEPREFIX=$dir/wine
     export WINEDEBUG=-all
+    # Wine 10 (Debian 13) aborts at start ("free(): invalid pointer") when
+    # TMPDIR names a folder of its own; its temporary files go into the
+    # prefix anyway.
+    unset TMPDIR
     # No Mono or Gecko installer dialogs on a new prefix, no desktop menu
     # entries for the programs run.
     export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
