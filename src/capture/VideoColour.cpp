@@ -1,6 +1,7 @@
 #include "capture/VideoColour.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -46,16 +47,15 @@ constexpr int CrB = fixedPoint(-CrScale * Kb);
 // linear): rows 2j-1 .. 2j+2 for chroma row j, columns 2i-2 .. 2i+2 for
 // chroma column i; each sums to 8. Taps past an edge repeat the edge pixel.
 constexpr int RowTaps = 4;
-constexpr int RowWeights[RowTaps] = {-1, 5, 5, -1};
-constexpr int RowReach = 1;   // rows above the pair
-constexpr int ColumnTaps = 5;
-constexpr int ColumnWeights[ColumnTaps] = {-1, 1, 8, 1, -1};
-constexpr int ColumnReach = 2;   // columns either side
+constexpr int RowReach = 1;       // rows above the pair
+constexpr int ColumnReach = 2;    // columns either side
 constexpr int ChromaWeightBits = 6;   // 8 x 8
 constexpr int ChromaShift = FractionBits + ChromaWeightBits;
 
+// The sums stay within 32 bits: a filtered channel lies in -40 x 255 ..
+// 104 x 255, so each product is under 2^30 and their sum with the offset under 2^31.
 constexpr int LumaOffset = (LumaBlack << FractionBits) + (1 << (FractionBits - 1));
-constexpr std::int64_t ChromaOffset = (std::int64_t(ChromaZero) << ChromaShift) + (std::int64_t(1) << (ChromaShift - 1));
+constexpr int ChromaOffset = (ChromaZero << ChromaShift) + (1 << (ChromaShift - 1));
 
 constexpr int BytesPerPixel = 4;
 
@@ -66,45 +66,67 @@ const std::uint8_t* sourceRow(const std::uint8_t* rgba, unsigned width, unsigned
     return rgba + std::size_t(row) * width * BytesPerPixel;
 }
 
+// The loops below are written for the compiler to vectorise: no branches
+// and no clamps inside them.
 void lumaRow(const std::uint8_t* source, unsigned width, std::uint8_t* luma)
 {
     for (unsigned x = 0; x < width; ++x) {
-        const std::uint8_t* p = source + std::size_t(x) * BytesPerPixel;
-        luma[x] = static_cast<std::uint8_t>((YR * p[0] + YG * p[1] + YB * p[2] + LumaOffset) >> FractionBits);
+        std::uint32_t pixel;   // R in the lowest byte: the byte order of every platform built for
+        std::memcpy(&pixel, source + std::size_t(x) * BytesPerPixel, sizeof pixel);
+        const int r = static_cast<int>(pixel & 0xFF);
+        const int g = static_cast<int>((pixel >> 8) & 0xFF);
+        const int b = static_cast<int>((pixel >> 16) & 0xFF);
+        luma[x] = static_cast<std::uint8_t>((YR * r + YG * g + YB * b + LumaOffset) >> FractionBits);
     }
 }
 
-std::uint8_t chromaValue(int r, int g, int b, int weightR, int weightG, int weightB)
-{
-    const std::int64_t scaled = std::int64_t(weightR) * r + std::int64_t(weightG) * g + std::int64_t(weightB) * b +
-                                ChromaOffset;
-    // Floor division, also below zero, before the clamp.
-    const std::int64_t value = scaled >= 0 ? scaled >> ChromaShift : -((-scaled + (1 << ChromaShift) - 1) >> ChromaShift);
-    return static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, ChromaLowest, ChromaHighest));
-}
+// One chroma row's R, G and B, each filtered down the four rows (-1, 5, 5,
+// -1), as planes with `ColumnReach` values repeated at each end so that the
+// columns' filter needs no clamp.
+struct FilteredRow {
+    std::vector<std::int16_t> planes[3];
+};
 
-// One chroma row from the rows around its pair: `filtered` holds the rows'
-// weighted sum, channel by channel, for every pixel of the row.
-void chromaRow(const std::uint8_t* const rows[RowTaps], unsigned width, std::vector<int>& filtered, std::uint8_t* cb,
-               std::uint8_t* cr)
+void filterRows(const std::uint8_t* const rows[RowTaps], unsigned width, FilteredRow& filtered)
 {
-    const std::size_t values = std::size_t(width) * BytesPerPixel;
-    for (std::size_t k = 0; k < values; ++k) {
-        filtered[k] = RowWeights[0] * rows[0][k] + RowWeights[1] * rows[1][k] + RowWeights[2] * rows[2][k] +
-                      RowWeights[3] * rows[3][k];
+    // The planes and the rows never overlap (__restrict lets the loop be vectorised).
+    std::int16_t* __restrict r = filtered.planes[0].data() + ColumnReach;
+    std::int16_t* __restrict g = filtered.planes[1].data() + ColumnReach;
+    std::int16_t* __restrict b = filtered.planes[2].data() + ColumnReach;
+    const std::uint8_t* __restrict above = rows[0];
+    const std::uint8_t* __restrict upper = rows[1];
+    const std::uint8_t* __restrict lower = rows[2];
+    const std::uint8_t* __restrict below = rows[3];
+    for (unsigned x = 0; x < width; ++x) {
+        const std::size_t k = std::size_t(x) * BytesPerPixel;
+        r[x] = static_cast<std::int16_t>(5 * (upper[k] + lower[k]) - above[k] - below[k]);
+        g[x] = static_cast<std::int16_t>(5 * (upper[k + 1] + lower[k + 1]) - above[k + 1] - below[k + 1]);
+        b[x] = static_cast<std::int16_t>(5 * (upper[k + 2] + lower[k + 2]) - above[k + 2] - below[k + 2]);
     }
-    const int lastColumn = static_cast<int>(width) - 1;
-    for (unsigned i = 0; i < width / 2; ++i) {
-        int sum[3] = {0, 0, 0};
-        for (int t = 0; t < ColumnTaps; ++t) {
-            const int x = std::clamp(static_cast<int>(2 * i) - ColumnReach + t, 0, lastColumn);
-            const int* pixel = &filtered[std::size_t(x) * BytesPerPixel];
-            for (int c = 0; c < 3; ++c) {
-                sum[c] += ColumnWeights[t] * pixel[c];
-            }
+    for (std::vector<std::int16_t>& plane : filtered.planes) {
+        for (int pad = 0; pad < ColumnReach; ++pad) {
+            plane[pad] = plane[ColumnReach];
+            plane[ColumnReach + width + pad] = plane[ColumnReach + width - 1];
         }
-        cb[i] = chromaValue(sum[0], sum[1], sum[2], CbR, CbG, CbB);
-        cr[i] = chromaValue(sum[0], sum[1], sum[2], CrR, CrG, CrB);
+    }
+}
+
+// The columns' filter (-1, 1, 8, 1, -1) around every even pixel, then the matrix.
+void chromaRow(const FilteredRow& filtered, unsigned width, std::uint8_t* cb, std::uint8_t* cr)
+{
+    const std::int16_t* r = filtered.planes[0].data() + ColumnReach;
+    const std::int16_t* g = filtered.planes[1].data() + ColumnReach;
+    const std::int16_t* b = filtered.planes[2].data() + ColumnReach;
+    const auto across = [](const std::int16_t* p) { return 8 * p[0] + p[-1] + p[1] - p[-2] - p[2]; };
+    for (unsigned i = 0; i < width / 2; ++i) {
+        const int sr = across(r + 2 * i);
+        const int sg = across(g + 2 * i);
+        const int sb = across(b + 2 * i);
+        // Arithmetic shifts floor the negative sums too; the clamp follows.
+        cb[i] = static_cast<std::uint8_t>(
+            std::clamp((CbR * sr + CbG * sg + CbB * sb + ChromaOffset) >> ChromaShift, ChromaLowest, ChromaHighest));
+        cr[i] = static_cast<std::uint8_t>(
+            std::clamp((CrR * sr + CrG * sg + CrB * sb + ChromaOffset) >> ChromaShift, ChromaLowest, ChromaHighest));
     }
 }
 
@@ -120,15 +142,19 @@ void rgbaToI420(const std::uint8_t* rgba, unsigned width, unsigned height, RowOr
     std::uint8_t* luma = i420;
     std::uint8_t* cb = luma + std::size_t(width) * height;
     std::uint8_t* cr = cb + std::size_t(width / 2) * (height / 2);
-    for (unsigned y = 0; y < height; ++y) {
-        lumaRow(sourceRow(rgba, width, height, order, static_cast<int>(y)), width, luma + std::size_t(y) * width);
+    FilteredRow filtered;
+    for (std::vector<std::int16_t>& plane : filtered.planes) {
+        plane.resize(width + 2 * ColumnReach);
     }
-    std::vector<int> filtered(std::size_t(width) * BytesPerPixel);
+    // A pair of rows at a time, while the four rows around it are in the cache.
     for (unsigned j = 0; j < height / 2; ++j) {
         const std::uint8_t* rows[RowTaps];
         for (int t = 0; t < RowTaps; ++t) {
             rows[t] = sourceRow(rgba, width, height, order, static_cast<int>(2 * j) - RowReach + t);
         }
-        chromaRow(rows, width, filtered, cb + std::size_t(j) * (width / 2), cr + std::size_t(j) * (width / 2));
+        lumaRow(rows[RowReach], width, luma + std::size_t(2 * j) * width);
+        lumaRow(rows[RowReach + 1], width, luma + std::size_t(2 * j + 1) * width);
+        filterRows(rows, width, filtered);
+        chromaRow(filtered, width, cb + std::size_t(j) * (width / 2), cr + std::size_t(j) * (width / 2));
     }
 }
