@@ -44,16 +44,17 @@ constexpr int CrG = fixedPoint(-CrScale * Kg);
 constexpr int CrB = fixedPoint(-CrScale * Kb);
 
 // The chroma filters, applied to R, G and B before the matrix (both are
-// linear): rows 2j-1 .. 2j+2 for chroma row j, columns 2i-2 .. 2i+2 for
-// chroma column i; each sums to 8. Taps past an edge repeat the edge pixel.
+// linear): rows 2j-1 .. 2j+2 for chroma row j (-1, 3, 3, -1, summing to 4),
+// columns 2i-2 .. 2i+2 for chroma column i (-1, 1, 8, 1, -1, summing to 8).
+// Taps past an edge repeat the edge pixel.
 constexpr int RowTaps = 4;
 constexpr int RowReach = 1;       // rows above the pair
 constexpr int ColumnReach = 2;    // columns either side
-constexpr int ChromaWeightBits = 6;   // 8 x 8
+constexpr int ChromaWeightBits = 5;   // 4 x 8
 constexpr int ChromaShift = FractionBits + ChromaWeightBits;
 
-// The sums stay within 32 bits: a filtered channel lies in -40 x 255 ..
-// 104 x 255, so each product is under 2^30 and their sum with the offset under 2^31.
+// The sums stay within 32 bits: a filtered channel lies in -32 x 255 ..
+// 64 x 255, so each product is under 2^29 and their sum with the offset under 2^31.
 constexpr int LumaOffset = (LumaBlack << FractionBits) + (1 << (FractionBits - 1));
 constexpr int ChromaOffset = (ChromaZero << ChromaShift) + (1 << (ChromaShift - 1));
 
@@ -80,8 +81,7 @@ void lumaRow(const std::uint8_t* source, unsigned width, std::uint8_t* luma)
     }
 }
 
-// One chroma row's R, G and B, each filtered down the four rows (-1, 5, 5,
-// -1), as planes with `ColumnReach` values repeated at each end so that the
+// One chroma row's R, G and B, each filtered down the four rows, as planes with `ColumnReach` values repeated at each end so that the
 // columns' filter needs no clamp.
 struct FilteredRow {
     std::vector<std::int16_t> planes[3];
@@ -99,9 +99,9 @@ void filterRows(const std::uint8_t* const rows[RowTaps], unsigned width, Filtere
     const std::uint8_t* __restrict below = rows[3];
     for (unsigned x = 0; x < width; ++x) {
         const std::size_t k = std::size_t(x) * BytesPerPixel;
-        r[x] = static_cast<std::int16_t>(5 * (upper[k] + lower[k]) - above[k] - below[k]);
-        g[x] = static_cast<std::int16_t>(5 * (upper[k + 1] + lower[k + 1]) - above[k + 1] - below[k + 1]);
-        b[x] = static_cast<std::int16_t>(5 * (upper[k + 2] + lower[k + 2]) - above[k + 2] - below[k + 2]);
+        r[x] = static_cast<std::int16_t>(3 * (upper[k] + lower[k]) - above[k] - below[k]);
+        g[x] = static_cast<std::int16_t>(3 * (upper[k + 1] + lower[k + 1]) - above[k + 1] - below[k + 1]);
+        b[x] = static_cast<std::int16_t>(3 * (upper[k + 2] + lower[k + 2]) - above[k + 2] - below[k + 2]);
     }
     for (std::vector<std::int16_t>& plane : filtered.planes) {
         for (int pad = 0; pad < ColumnReach; ++pad) {

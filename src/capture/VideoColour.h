@@ -9,9 +9,8 @@
 // horizontally on the even luma columns, vertically midway between each pair
 // of rows. Its filters are a little sharper than plain averages, to make up
 // for the soft (bilinear) chroma upscaling of players: on the scroller's
-// frame, decoded by mpv, that brings strongly coloured pixels a third closer
-// to the picture (blue off by 3.8 levels on average, not 5.6, before
-// encoding).
+// frame, decoded by mpv, that brings strongly coloured pixels closer to the
+// picture (blue off by 3.2 levels on average, not 5.6, before encoding).
 
 #include <cstddef>
 #include <cstdint>
