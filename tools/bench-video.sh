@@ -71,8 +71,8 @@ quality() {
          [1:v]scale=out_color_matrix=$matrix:out_range=tv,format=yuv420p,settb=1/60,setpts=N,extractplanes=y,split[r1][r2];
          [v1][r1]ssim;[v2][r2]psnr" -f null - 2>&1 |
         awk '/SSIM/ { for (i = 1; i <= NF; i++) if ($i ~ /^Y:/) ssim = substr($i, 3) }
-                                 /PSNR/ { for (i = 1; i <= NF; i++) if ($i ~ /^y:/) psnr = substr($i, 3) }
-                                 END { printf "%.4f %.1f", ssim, psnr }'
+             /PSNR/ { for (i = 1; i <= NF; i++) if ($i ~ /^y:/) psnr = substr($i, 3) }
+             END { printf "%.4f %.1f", ssim, psnr }'
 }
 
 rows=()
@@ -98,6 +98,7 @@ run() {
     fi
     rows+=("$(printf '| %-8s | %9s | %7.1f | %5s | %7.1f | %7s | %7s | %4s %% |' "$name" "$size" "$seconds" "$fps" \
               "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" ${q} "$cpu")")
+    echo "${rows[-1]}" >&2
 }
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
