@@ -7,7 +7,7 @@ const char CaptureUsage[] =
     "Usage: demo-capture --out DIR [--first N] [--last M] [--every K] [--logical | --size WxH]\n"
     "       demo-capture --video FILE.mp4 [--size WxH] [--out DIR] [--first N] [--last M]\n"
     "       demo-capture --sheet FILE.png [--first N] [--last M] [--every K]\n"
-    "       demo-capture --bench [--reference] [--first N] [--last M] [--every K]\n"
+    "       demo-capture --bench [--reference] [--size WxH] [--first N] [--last M] [--every K]\n"
     "\n"
     "Renders the demo off-screen, frame by frame, with the music rendered offline as\n"
     "its clock: frame n (from 1) shows the music position after (n - 1) / 60 s, so\n"
