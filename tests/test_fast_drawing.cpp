@@ -1,6 +1,7 @@
 // The demo's fast ways of drawing give exactly the pixels of the plain way,
 // layer by layer, on the 1920 x 1080 window picture where logical units and
-// pixels do not line up: the cloud's dots drawn from measured masks against
+// pixels do not line up (and the cloud also on the 3840 x 2160 one, whose
+// masks are measured on it): the cloud's dots drawn from measured masks against
 // each dot drawn on its own, and the scroller drawing only the characters
 // that can reach the view against drawing every character. Each drawing has
 // its own target and its own records, and the scroller's each its own font,
@@ -24,15 +25,14 @@
 
 namespace {
 
-constexpr unsigned Width = 1920;
-constexpr unsigned Height = 1080;
+const sf::Vector2u DemoWindow(1920, 1080);
 constexpr std::uint64_t MainSceneFrame = 477;   // the first main-scene frame of the demo
 constexpr std::uint64_t LastFrame = 6419;
 
-std::unique_ptr<sf::RenderTexture> windowPicture()
+std::unique_ptr<sf::RenderTexture> windowPicture(sf::Vector2u size = DemoWindow)
 {
     auto target = std::make_unique<sf::RenderTexture>();
-    EXPECT_TRUE(target->create(Width, Height));
+    EXPECT_TRUE(target->create(size.x, size.y));
     target->setView(makeLogicalView());
     return target;
 }
@@ -41,8 +41,9 @@ int differingPixels(const sf::Image& a, const sf::Image& b)
 {
     const sf::Uint8* pa = a.getPixelsPtr();
     const sf::Uint8* pb = b.getPixelsPtr();
+    EXPECT_EQ(a.getSize(), b.getSize());
     int different = 0;
-    for (std::size_t i = 0; i < std::size_t(Width) * Height * 4; i += 4) {
+    for (std::size_t i = 0; i < std::size_t(a.getSize().x) * a.getSize().y * 4; i += 4) {
         different += (pa[i] != pb[i] || pa[i + 1] != pb[i + 1] || pa[i + 2] != pb[i + 2]) ? 1 : 0;
     }
     return different;
@@ -69,12 +70,12 @@ void drawEveryCharacter(sf::RenderTarget& target, DemoState& state, Scroller& sc
     state.scrollCounter += 1;
 }
 
-}
-
-TEST(FastDrawing, CloudFromMasksHasThePixelsOfEveryDotDrawnOnItsOwn)
+// The cloud drawn from masks measured on a window picture of `size`, and dot
+// by dot, each on its own target with its own records.
+void expectCloudFromMasksExact(sf::Vector2u size)
 {
-    const auto batchedTarget = windowPicture();
-    const auto referenceTarget = windowPicture();
+    const auto batchedTarget = windowPicture(size);
+    const auto referenceTarget = windowPicture(size);
     PyramidCloud batched = demoCloud();
     PyramidCloud reference = demoCloud();
     prepareCloudBatch(batched, *batchedTarget);
@@ -120,6 +121,18 @@ TEST(FastDrawing, CloudFromMasksHasThePixelsOfEveryDotDrawnOnItsOwn)
     }
     EXPECT_GT(framesCompared, 180);
     EXPECT_GT(dotsOnWholePixels, 0);
+}
+
+}
+
+TEST(FastDrawing, CloudFromMasksHasThePixelsOfEveryDotDrawnOnItsOwn)
+{
+    expectCloudFromMasksExact(DemoWindow);
+}
+
+TEST(FastDrawing, CloudFromMasksHasThePixelsOfEveryDotDrawnOnItsOwnAt3840x2160)
+{
+    expectCloudFromMasksExact(sf::Vector2u(3840, 2160));
 }
 
 TEST(FastDrawing, ScrollerDrawingOnlyWhatReachesTheViewHasThePixelsOfEveryCharacter)

@@ -50,7 +50,8 @@ BenchTimes timePictures(const CaptureOptions& options, std::uint64_t last, bool 
 {
     BenchTimes times;
     OfflineDemo demo;
-    if (startOfflineDemo(demo, options.logical, batched) != OfflineStart::Ready) {
+    if (startOfflineDemo(demo, options.logical, batched, sf::Vector2u(options.width, options.height)) !=
+        OfflineStart::Ready) {
         return times;
     }
     times.started = true;

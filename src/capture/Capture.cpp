@@ -7,6 +7,7 @@
 #include "capture/FrameFiles.h"
 #include "capture/OfflineDemo.h"
 #include "capture/VideoPipe.h"
+#include "capture/VideoStream.h"
 #include "music/OfflineClock.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <string>
 
 #if defined(_WIN32)
@@ -43,7 +45,11 @@ void reportError(const std::string& message)
     std::fprintf(stderr, "demo-capture: %s\n", message.c_str());
 }
 
-// Counts every simulated picture, written or not: those set the pace.
+constexpr double RateWindowSeconds = 10.0;     // the frame rate shown is that of the last this many seconds
+
+// Counts every simulated picture, written or not: those set the pace. With
+// --video a picture counts once ffmpeg has taken it, so that the rate is the
+// encoder's where the encoder is the slower, as at 3840 x 2160.
 struct Progress {
     bool terminal = false;
     std::uint64_t total = 0;
@@ -51,34 +57,69 @@ struct Progress {
     int lastTenth = 0;
     Clock::time_point start = Clock::now();
     Clock::time_point lastDrawn;
+    std::deque<std::pair<Clock::time_point, std::uint64_t>> recent;   // (when, done), over the rate's window
 };
+
+double secondsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// Pictures a second over the last RateWindowSeconds: the rate changes along
+// the demo and, at first, while ffmpeg fills its buffers.
+double recentRate(Progress& progress, Clock::time_point now)
+{
+    if (progress.recent.empty()) {
+        progress.recent.emplace_back(progress.start, 0);
+    }
+    progress.recent.emplace_back(now, progress.done);
+    while (progress.recent.size() > 2 && secondsBetween(progress.recent[1].first, now) >= RateWindowSeconds) {
+        progress.recent.pop_front();
+    }
+    const double seconds = secondsBetween(progress.recent.front().first, now);
+    return seconds > 0 ? static_cast<double>(progress.done - progress.recent.front().second) / seconds : 0.0;
+}
 
 void showProgress(Progress& progress)
 {
-    const double elapsed = std::chrono::duration<double>(Clock::now() - progress.start).count();
-    const double fps = elapsed > 0 ? static_cast<double>(progress.done) / elapsed : 0.0;
-    const double left = fps > 0 ? static_cast<double>(progress.total - progress.done) / fps : 0.0;
+    const Clock::time_point now = Clock::now();
     if (progress.terminal) {
-        if (std::chrono::duration<double>(Clock::now() - progress.lastDrawn).count() < ProgressSecondsApart &&
-            progress.done != progress.total) {
+        if (secondsBetween(progress.lastDrawn, now) < ProgressSecondsApart && progress.done != progress.total) {
             return;
         }
-        progress.lastDrawn = Clock::now();
+        progress.lastDrawn = now;
+        const double fps = recentRate(progress, now);
+        const double left = fps > 0 ? static_cast<double>(progress.total - progress.done) / fps : 0.0;
         const int filled =
             static_cast<int>(ProgressBarWidth * progress.done / std::max<std::uint64_t>(progress.total, 1));
         std::fprintf(stderr, "\r[%s%s] %llu/%llu frames  %.1f fps  %.0f s left ", std::string(filled, '#').c_str(),
                      std::string(ProgressBarWidth - filled, '.').c_str(), static_cast<unsigned long long>(progress.done),
                      static_cast<unsigned long long>(progress.total), fps, left);
-        if (progress.done == progress.total) {
-            std::fputc('\n', stderr);
-        }
         return;
     }
     const int tenth = static_cast<int>(10 * progress.done / std::max<std::uint64_t>(progress.total, 1));
     if (tenth > progress.lastTenth) {
         progress.lastTenth = tenth;
+        const double fps = recentRate(progress, now);
         std::fprintf(stderr, "demo-capture: %d%% (%llu of %llu frames, %.1f fps)\n", tenth * 10,
                      static_cast<unsigned long long>(progress.done), static_cast<unsigned long long>(progress.total), fps);
+    }
+}
+
+// Ends the terminal's bar once every picture is out. The encoder may still be
+// at work on its last pictures, and with `encoding` that wait is shown.
+void endProgress(const Progress& progress, bool encoding)
+{
+    if (progress.terminal) {
+        std::fputs(encoding ? "\nffmpeg is finishing the video... " : "\n", stderr);
+    }
+}
+
+// The whole run's time, after the encoder's last word.
+void reportTotal(const Progress& progress, bool encoding)
+{
+    if (progress.terminal && encoding) {
+        std::fprintf(stderr, "done, %.0f s in all\n", secondsBetween(progress.start, Clock::now()));
     }
 }
 
@@ -141,7 +182,8 @@ int runCapture(const CaptureOptions& options)
 
     // --- Start-up, as the demo does it ------------------------------------------
     OfflineDemo demo;
-    const OfflineStart start = startOfflineDemo(demo, options.logical, true);
+    const OfflineStart start =
+        startOfflineDemo(demo, options.logical, true, sf::Vector2u(options.width, options.height));
     if (start != OfflineStart::Ready) {
         reportError(startFailure(start));
         return CaptureFailed;
@@ -153,6 +195,7 @@ int runCapture(const CaptureOptions& options)
         return CaptureFailed;
     }
     VideoPipe* video = nullptr;
+    VideoStream stream;
     const std::string videoAudio = options.videoFile + ".audio.wav";
     if (!options.videoFile.empty()) {
         if (writeAudio(videoAudio, first, last)) {
@@ -163,54 +206,71 @@ int runCapture(const CaptureOptions& options)
             reportError("cannot start ffmpeg for '" + options.videoFile + "'");
             return CaptureFailed;
         }
+        startVideoStream(stream, *video, size.x, size.y);
     }
     Progress progress;
     progress.terminal = stderrIsTerminal();
     progress.total = last;
     std::uint64_t lastWritten = 0;
-    bool failed = false;
+    std::string failure;   // the first thing that went wrong, said once at the end
 
     // --- Picture loop ------------------------------------------------------------
-    while (!failed && demo.frame < last && !demo.state.closeCue) {
+    // With --video the picture is read back and handed to the stream's worker,
+    // which converts and writes it while the next one is drawn.
+    while (failure.empty() && demo.frame < last && !demo.state.closeCue) {
         drawNextPicture(demo);
         const std::uint64_t frame = demo.frame;
         const bool chosen = frame >= first && (frame - first) % options.every == 0;
-        if (chosen && (!options.outDir.empty() || video != nullptr)) {
-            const sf::Image image = demo.target.getTexture().copyToImage();
-            if (!options.outDir.empty() && !image.saveToFile(framePath(options.outDir, frame))) {
-                reportError("cannot write " + framePath(options.outDir, frame));
-                failed = true;
+        if (chosen && video != nullptr) {
+            std::uint8_t* slot = freeVideoSlot(stream);
+            if (slot == nullptr) {
+                failure = "ffmpeg stopped taking frames";
+            } else {
+                readBackPicture(demo, slot);
+                handOverPicture(stream);
             }
-            if (video != nullptr && !writeVideoFrame(*video, image.getPixelsPtr(), std::size_t(size.x) * size.y * 4)) {
-                reportError("ffmpeg stopped taking frames");
-                failed = true;
-            }
+        }
+        if (chosen && failure.empty() && !options.outDir.empty() &&
+            !demo.target.getTexture().copyToImage().saveToFile(framePath(options.outDir, frame))) {
+            failure = "cannot write " + framePath(options.outDir, frame);
         }
         if (!options.sheetFile.empty()) {
             addToContactSheet(sheet, demo.target.getTexture(), frame, demo.resources.font);
         }
-        if (chosen && !failed) {
+        if (chosen && failure.empty()) {
             lastWritten = frame;
         }
-        progress.done = frame;
+        progress.done = video != nullptr && frame >= first ? std::min(frame, first - 1 + picturesWritten(stream)) : frame;
         showProgress(progress);
     }
 
     // --- Shutdown ----------------------------------------------------------------
-    if (!finishVideo(video)) {
-        reportError("ffmpeg failed to write '" + options.videoFile + "'");
-        failed = true;
+    if (video != nullptr) {
+        const bool streamed = finishVideoStream(stream);
+        lastWritten = std::min(lastWritten, first - 1 + stream.written);
+        progress.done = std::max(progress.done, lastWritten);
+        showProgress(progress);
+        endProgress(progress, failure.empty() && streamed);
+        if (!streamed && failure.empty()) {
+            failure = "ffmpeg stopped taking frames";
+        }
+    } else {
+        endProgress(progress, false);
     }
+    if (!finishVideo(video) && failure.empty()) {
+        failure = "ffmpeg failed to write '" + options.videoFile + "'";
+    }
+    reportTotal(progress, video != nullptr && failure.empty());
     if (!options.videoFile.empty()) {
         std::remove(videoAudio.c_str());
     }
-    if (!options.sheetFile.empty() && !failed && !saveContactSheet(sheet, options.sheetFile)) {
-        reportError("cannot write '" + options.sheetFile + "'");
-        failed = true;
+    if (!options.sheetFile.empty() && failure.empty() && !saveContactSheet(sheet, options.sheetFile)) {
+        failure = "cannot write '" + options.sheetFile + "'";
     }
-    if (failed) {
-        reportError("partial capture: frames " + std::to_string(first) + " to " + std::to_string(lastWritten) +
-                    " of " + std::to_string(first) + " to " + std::to_string(last) + " were written");
+    if (!failure.empty()) {
+        reportError(failure + "; partial capture: frames " + std::to_string(first) + " to " +
+                    std::to_string(lastWritten) + " of " + std::to_string(first) + " to " + std::to_string(last) +
+                    " were written");
         return CaptureFailed;
     }
     return CaptureOk;

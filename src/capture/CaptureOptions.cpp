@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 const char CaptureUsage[] =
-    "Usage: demo-capture --out DIR [--first N] [--last M] [--every K] [--logical]\n"
-    "       demo-capture --video FILE.mp4 [--out DIR] [--first N] [--last M]\n"
+    "Usage: demo-capture --out DIR [--first N] [--last M] [--every K] [--logical | --size WxH]\n"
+    "       demo-capture --video FILE.mp4 [--size WxH] [--out DIR] [--first N] [--last M]\n"
     "       demo-capture --sheet FILE.png [--first N] [--last M] [--every K]\n"
-    "       demo-capture --bench [--reference] [--first N] [--last M] [--every K]\n"
+    "       demo-capture --bench [--reference] [--size WxH] [--first N] [--last M] [--every K]\n"
     "\n"
     "Renders the demo off-screen, frame by frame, with the music rendered offline as\n"
     "its clock: frame n (from 1) shows the music position after (n - 1) / 60 s, so\n"
@@ -19,9 +19,13 @@ const char CaptureUsage[] =
     "  --last M         last frame written (default: the frame that closes the demo)\n"
     "  --every K        write every K-th frame from N (default 1)\n"
     "  --logical        write the 800 x 600 view itself, one pixel per unit, instead of\n"
-    "                   the 1920 x 1080 window picture\n"
-    "  --video FILE     stream frames N to M and their sound to ffmpeg: H.264 and AAC,\n"
-    "                   60 frames per second (the whole demo by default)\n"
+    "                   the window picture\n"
+    "  --size WxH       the window picture's size in pixels (default 1920x1080), as a\n"
+    "                   fullscreen window of that size shows the demo: the view in the\n"
+    "                   middle three quarters at full height; both sides even\n"
+    "  --video FILE     stream frames N to M and their sound to ffmpeg: H.264 in BT.709\n"
+    "                   colours (tagged), 60 frames per second, and AAC at 48 kHz\n"
+    "                   (the whole demo by default)\n"
     "  --sheet FILE     a 4 x 4 contact sheet of frames spread evenly over the chosen\n"
     "                   ones, each labelled with its time\n"
     "  --bench          time the chosen frames without writing anything; prints the\n"
@@ -48,6 +52,25 @@ bool parseCount(const char* text, std::uint64_t& value)
     return true;
 }
 
+bool parseSide(const std::string& text, unsigned& side)
+{
+    std::uint64_t value = 0;
+    if (!parseCount(text.c_str(), value) || value < SmallestSide || value > LargestSide || value % 2 != 0) {
+        return false;
+    }
+    side = static_cast<unsigned>(value);
+    return true;
+}
+
+// WIDTHxHEIGHT, as in 3840x2160.
+bool parseSize(const char* text, unsigned& width, unsigned& height)
+{
+    const std::string size = text != nullptr ? text : "";
+    const std::size_t cross = size.find('x');
+    return cross != std::string::npos && parseSide(size.substr(0, cross), width) &&
+           parseSide(size.substr(cross + 1), height);
+}
+
 }
 
 ParsedOptions parseCaptureOptions(int argc, const char* const* argv)
@@ -55,6 +78,7 @@ ParsedOptions parseCaptureOptions(int argc, const char* const* argv)
     ParsedOptions parsed;
     CaptureOptions& o = parsed.options;
     bool lastGiven = false;
+    bool sizeGiven = false;
     for (int i = 1; i < argc && parsed.error.empty(); ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -71,6 +95,14 @@ ParsedOptions parseCaptureOptions(int argc, const char* const* argv)
                 parsed.error = arg + " needs a path";
             } else {
                 (arg == "--out" ? o.outDir : arg == "--video" ? o.videoFile : o.sheetFile) = value;
+                ++i;
+            }
+        } else if (arg == "--size") {
+            if (!parseSize(value, o.width, o.height)) {
+                parsed.error = "--size needs WIDTHxHEIGHT, both even, from " + std::to_string(SmallestSide) + " to " +
+                               std::to_string(LargestSide);
+            } else {
+                sizeGiven = true;
                 ++i;
             }
         } else if (arg == "--first" || arg == "--last" || arg == "--every") {
@@ -98,6 +130,8 @@ ParsedOptions parseCaptureOptions(int argc, const char* const* argv)
         parsed.error = "--last must not come before --first";
     } else if (!o.videoFile.empty() && o.every != 1) {
         parsed.error = "--video takes every frame; leave out --every";
+    } else if (sizeGiven && o.logical) {
+        parsed.error = "--logical writes the 800 x 600 view itself; leave out --size";
     }
     return parsed;
 }

@@ -3,10 +3,12 @@
 #include "Assets.h"
 #include "effects/LogicalView.h"
 
-OfflineStart startOfflineDemo(OfflineDemo& demo, bool logicalSize, bool batched)
+#include <SFML/OpenGL.hpp>
+
+OfflineStart startOfflineDemo(OfflineDemo& demo, bool logicalSize, bool batched, sf::Vector2u windowSize)
 {
-    const unsigned width = logicalSize ? static_cast<unsigned>(LogicalWidth) : WindowWidth;
-    const unsigned height = logicalSize ? static_cast<unsigned>(LogicalHeight) : WindowHeight;
+    const unsigned width = logicalSize ? static_cast<unsigned>(LogicalWidth) : windowSize.x;
+    const unsigned height = logicalSize ? static_cast<unsigned>(LogicalHeight) : windowSize.y;
     if (!demo.target.create(width, height)) {
         return OfflineStart::NoTexture;
     }
@@ -36,4 +38,14 @@ void drawNextPicture(OfflineDemo& demo)
     demo.frame += 1;
     drawFrame(demo.target, demo.state, demo.scene, pictureMusicPosition(demo.clock, demo.frame));
     demo.target.display();
+}
+
+void readBackPicture(OfflineDemo& demo, std::uint8_t* rgba)
+{
+    const sf::Vector2u size = demo.target.getSize();
+    // Active, the render texture's frame buffer is the one read from.
+    if (demo.target.setActive(true)) {
+        glReadPixels(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y), GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba);
+    }
 }

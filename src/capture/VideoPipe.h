@@ -1,8 +1,10 @@
 #pragma once
 
-// --video: raw RGBA pictures piped into ffmpeg, which encodes them with their
-// sound as H.264 and AAC at 60 frames per second. One implementation per
-// platform: a forked process on POSIX systems, CreateProcess on Windows.
+// --video: pictures piped into ffmpeg as raw planar Y'CbCr 4:2:0 (BT.709,
+// limited range; see VideoColour.h), which it encodes with their sound as
+// H.264 and AAC at 60 frames per second, the stream tagged with its colours.
+// One implementation per platform: a forked process on POSIX systems,
+// CreateProcess on Windows.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,11 +13,15 @@
 
 struct VideoPipe;
 
+// The pipe's buffer, asked for where the system lets a program size it: a
+// large one lets ffmpeg take a picture in a few reads, not in 16 of 64 KiB.
+constexpr std::size_t VideoPipeBytes = std::size_t(1) << 20;
+
 // True when ffmpeg can be found where the platform looks for programs.
 bool videoEncoderAvailable();
 
-// Starts ffmpeg reading `width` x `height` RGBA pictures from a pipe and the
-// sound from `audioFile`, writing `videoFile`; null when it cannot be started.
+// Starts ffmpeg reading `width` x `height` pictures from a pipe and the sound
+// from `audioFile`, writing `videoFile`; null when it cannot be started.
 // A file name is only ever one argument of ffmpeg's, given as a file: URL so
 // that ffmpeg reads no protocol into it, and no shell sees it.
 VideoPipe* startVideo(const std::string& videoFile, const std::string& audioFile, unsigned width, unsigned height);

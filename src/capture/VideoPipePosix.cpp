@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -45,6 +46,10 @@ VideoPipe* startVideo(const std::string& videoFile, const std::string& audioFile
     if (pipe(fds) != 0) {
         return nullptr;
     }
+#if defined(F_SETPIPE_SZ)
+    // A request only: a system that refuses it keeps its default buffer.
+    fcntl(fds[1], F_SETPIPE_SZ, static_cast<int>(VideoPipeBytes));
+#endif
     std::vector<std::string> args = encoderArguments(videoFile, audioFile, width, height);
     std::vector<char*> argv;
     for (std::string& arg : args) {

@@ -65,7 +65,7 @@ VideoPipe* startVideo(const std::string& videoFile, const std::string& audioFile
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
+    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, static_cast<DWORD>(VideoPipeBytes))) {
         return nullptr;
     }
     SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
