@@ -19,18 +19,9 @@
 set -euo pipefail
 
 readonly script_name=build-windows.sh
-# Suite whose source packages hold the versions the port is built and tested
-# with, on Debian 12 and 13 alike.
-readonly debian_suite=bookworm
-readonly archive_keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 readonly triplet=x86_64-w64-mingw32
-# Upstream versions the Windows build was proven with; another version is
-# refused rather than built by surprise.
-readonly sfml_upstream=2.5.1
-readonly openmpt_upstream=0.6.9
-readonly freetype_upstream=2.12.1
-
-die() { echo "$script_name: $*" >&2; exit 1; }
+# shellcheck source-path=SCRIPTDIR source=debian-sources.sh
+. "$(dirname "$0")/debian-sources.sh"
 
 deps_only=false
 for argument in "$@"; do
@@ -61,139 +52,6 @@ for tool in "$triplet-gcc-posix" "$triplet-g++-posix" "$triplet-windres" "$tripl
 done
 [ -r "$archive_keyring" ] || die "the Debian archive keyring $archive_keyring is missing"
 mkdir -p "$apt_dir" "$sources_dir" "$src_dir" "$work_dir" "$prefix" "$stamps" "$logs"
-
-# Runs a command with its output in logs/NAME.log; on failure says where to look.
-run_logged() {
-    local name=$1
-    shift
-    if ! "$@" >>"$logs/$name.log" 2>&1; then
-        tail -n 20 "$logs/$name.log" >&2
-        die "$name failed: $* (whole log: $logs/$name.log)"
-    fi
-}
-
-# Each Debian release suite this machine's apt sources name with the archive
-# that serves it, as "suite url" lines: one-line .list files and deb822
-# .sources files, main component only, without -updates, -security and the like.
-release_sources() {
-    local one_line=() deb822=() file
-    [ -f /etc/apt/sources.list ] && one_line+=(/etc/apt/sources.list)
-    for file in /etc/apt/sources.list.d/*.list; do [ -f "$file" ] && one_line+=("$file"); done
-    for file in /etc/apt/sources.list.d/*.sources; do [ -f "$file" ] && deb822+=("$file"); done
-    if [ ${#one_line[@]} -gt 0 ]; then
-        awk '
-            /^[ \t]*deb(-src)?[ \t]/ {
-                line = $0
-                sub(/#.*/, "", line)
-                gsub(/\[[^]]*\]/, "", line)
-                n = split(line, field, /[ \t]+/)
-                main = 0
-                for (i = 4; i <= n; ++i) if (field[i] == "main") main = 1
-                if (n >= 4 && main && field[3] ~ /^[a-z]+$/) print field[3], field[2]
-            }' "${one_line[@]}"
-    fi
-    for file in "${deb822[@]}"; do
-        awk '
-            function flush(   n, i, suite, uri) {
-                if (uris != "" && tolower(enabled) != "no" && (" " components " ") ~ / main /) {
-                    split(uris, uri, /[ \t]+/)
-                    n = split(suites, suite, /[ \t]+/)
-                    for (i = 1; i <= n; ++i) if (suite[i] ~ /^[a-z]+$/) print suite[i], uri[1]
-                }
-                uris = ""; suites = ""; components = ""; enabled = ""
-            }
-            /^[ \t]*#/ { next }
-            /^[ \t]*$/ { flush(); next }
-            {
-                key = tolower($0); sub(/:.*/, "", key)
-                value = $0; sub(/^[^:]*:[ \t]*/, "", value); sub(/[ \t]+$/, "", value)
-                if (key == "uris") uris = value
-                else if (key == "suites") suites = value
-                else if (key == "components") components = value
-                else if (key == "enabled") enabled = value
-            }
-            END { flush() }' "$file"
-    done
-}
-
-# The archive to take the sources from: the one the apt sources name for
-# bookworm itself, else for the release this machine runs, else for the first
-# release they name.
-archive_url() {
-    local sources codename chosen
-    sources=$(release_sources)
-    codename=$( (. /etc/os-release && echo "${VERSION_CODENAME:-}") 2>/dev/null || true)
-    chosen=$(printf '%s\n' "$sources" | awk -v suite="$debian_suite" '$1 == suite { print $2; exit }')
-    [ -n "$chosen" ] || chosen=$(printf '%s\n' "$sources" | awk -v suite="$codename" '$1 == suite { print $2; exit }')
-    [ -n "$chosen" ] || chosen=$(printf '%s\n' "$sources" | awk 'NF == 2 { print $2; exit }')
-    echo "$chosen"
-}
-
-# Fetches the three source packages into sources/ once, and again when the
-# archive changes. apt checks the archive's release file against the Debian
-# archive keyring and every file against the hashes it lists; the private
-# list, state and cache folders keep this machine's own apt set-up untouched.
-fetch_sources() {
-    local url
-    url=$(archive_url)
-    [ -n "$url" ] || die "no apt source for a Debian release (main) in /etc/apt/sources.list or /etc/apt/sources.list.d"
-    [[ "$url" =~ ^https?://[A-Za-z0-9._~:/%+-]+$ ]] || die "the archive URL '$url' from the apt sources is not a plain http(s) URL"
-    local stamp=$stamps/sources
-    [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$debian_suite $url" ] && return 0
-    echo "Fetching the source packages of Debian $debian_suite from $url"
-    rm -f "$stamp"
-    rm -rf "$apt_dir" "$sources_dir"
-    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$sources_dir"
-    printf 'deb-src [signed-by=%s] %s %s main\n' "$archive_keyring" "$url" "$debian_suite" >"$apt_dir/sources.list"
-    local apt_options=(
-        -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
-        -o Dir::Etc::sourceparts=-
-        -o "Dir::State::Lists=$apt_dir/lists"
-        -o "Dir::Cache=$apt_dir/cache"
-    )
-    run_logged apt-update apt-get -q "${apt_options[@]}" update
-    (cd "$sources_dir" && run_logged apt-source apt-get -q "${apt_options[@]}" source --download-only libsfml freetype libopenmpt)
-    echo "$debian_suite $url" >"$stamp"
-}
-
-# The one .dsc file of a source package in sources/.
-dsc_of() {
-    local found=("$sources_dir/$1"_*.dsc)
-    [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] || die "expected one $1 .dsc in $sources_dir, found: ${found[*]}"
-    echo "${found[0]}"
-}
-
-# Unpacks a source package afresh into src/NAME with Debian's patches
-# applied; dpkg-source checks every file against the .dsc's checksums.
-unpack() {
-    local name=$1 dsc=$2
-    rm -rf "${src_dir:?}/$name"
-    run_logged "$name" dpkg-source -x "$dsc" "$src_dir/$name"
-}
-
-# True when the stamp of NAME records exactly DESCRIPTION.
-is_built() {
-    [ -f "$stamps/$1" ] && [ "$(cat "$stamps/$1")" = "$2" ]
-}
-
-# The Debian version of a .dsc: 2.5.1+dfsg-2.
-debian_version() {
-    sed -n 's/^Version: *//p' "$1"
-}
-
-# Upstream part of a .dsc's Version field: 2.5.1+dfsg-2 gives 2.5.1.
-upstream_version() {
-    debian_version "$1" | sed 's/^[0-9]*://; s/[-+~].*$//'
-}
-
-# The .dsc of PACKAGE in sources/, refused unless its upstream version is
-# UPSTREAM.
-checked_dsc() {
-    local dsc
-    dsc=$(dsc_of "$1")
-    [ "$(upstream_version "$dsc")" = "$2" ] || die "$1 $(debian_version "$dsc") is not the expected $2"
-    echo "$dsc"
-}
 
 # Configures src/NAME with the MinGW toolchain and the given options, builds
 # it and installs it into the prefix.
