@@ -1,0 +1,426 @@
+#!/usr/bin/env bash
+# Makes the release: dist/release/talix-VERSION/ and dist/release/talix-VERSION.zip,
+# VERSION from `git describe --tags --always`.
+#
+#   tools/make-release.sh              the programs, texts and screenshot
+#   tools/make-release.sh --video      and talix-1080p60.mp4 (many minutes)
+#   tools/make-release.sh --video-4k   and talix-2160p60.mp4 too (once
+#                                      demo-capture has --size)
+#
+# The folder holds talix.exe (64-bit Windows, tools/build-windows.sh's static
+# build), talix-linux-x86_64 (tools/build-linux-static.sh), talix.nfo,
+# file_id.diz, screenshot.png (frame 1500 from demo-capture), LICENSES.txt,
+# the videos when asked for, and SHA256SUMS. Everything comes from the working
+# tree as it stands; the dependencies are built once and reused. Two runs from
+# the same commit give the same bytes: file times are the commit's, the
+# Windows program carries no link time and no file names of this machine.
+# Before it says the release is made it checks the programs' imports and
+# needed libraries, the texts' widths and characters, and the checksums.
+set -euo pipefail
+export LC_ALL=C
+
+readonly script_name=make-release.sh
+die() { echo "$script_name: $*" >&2; exit 1; }
+
+# --- The tune -------------------------------------------------------------------
+# As README's Music section tells it; the music is reworked apart from the
+# code, so these lines are the ones to update when it changes. A section is
+# "m:ss what happens", one line of the nfo (at most 72 characters).
+readonly tune_style="a synth-pop tune in D minor at 121 BPM that lifts a whole tone to E minor for its last chorus"
+# For file_id.diz: at most 25 characters.
+readonly tune_short="synth-pop tune in D minor"
+readonly tune_length="1:47"
+readonly tune_sections=(
+    "0:00  intro: pads drift in under a pluck line; hats, bass and kick join"
+    "0:08  the drop, with the main scene: the full beat and the hook riff"
+    "0:12  verse, with the scroller: the melody over Dm-Bb-F-C"
+    "0:28  breakdown: no kick, pads, long bass notes, a soft square line"
+    "0:36  chorus: the hook over Bb-F-C-Dm, octave bass, open hats"
+    "0:52  solo: sixteenth runs over the chords, busy hats"
+    "1:00  bridge: half-time drums, a gliding lead, slow chords"
+    "1:15  break: drums and a bass riff alone, a rise onto B major"
+    "1:23  last chorus in E minor, doubled an octave below"
+    "1:39  outro: a last line over C-D-Em as the volume falls to nothing"
+)
+# The demo's own length (its close cue) and the screenshot's frame (60 a
+# second: the main scene with the scroller).
+readonly demo_seconds=107
+readonly screenshot_frame=1500
+
+video=false
+video_4k=false
+for argument in "$@"; do
+    case "$argument" in
+        --video) video=true ;;
+        --video-4k) video=true video_4k=true ;;
+        -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) die "unknown argument '$argument' (try --help)" ;;
+    esac
+done
+
+started=$SECONDS
+cd "$(dirname "$0")/.."
+readonly project=$PWD
+git rev-parse --git-dir >/dev/null 2>&1 || die "$project is not a git checkout: the version and the files' time come from git"
+version=$(git describe --tags --always)
+[[ "$version" =~ ^[A-Za-z0-9._+-]+$ ]] || die "git describe gave '$version', which is not a plain file name"
+readonly version
+# The commit's time stands for every file's time: the same commit, the same bytes.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
+release_date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
+if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+    echo "$script_name: warning: the tree has changes not committed; the release is named $version but is not that commit" >&2
+fi
+
+readonly name=talix-$version
+readonly release_dir=$project/dist/release
+readonly folder=$release_dir/$name
+readonly stage=$release_dir/$name.partial
+readonly archive=$release_dir/$name.zip
+readonly linux_build=$project/build-linux-static/demo
+readonly windows_build=$project/build-windows/talix
+readonly windows_deps=$project/build-windows/deps
+readonly triplet=x86_64-w64-mingw32
+jobs=$(nproc)
+readonly jobs
+
+mapfile -t packages <tools/release-packages.txt
+$video && packages+=(ffmpeg)
+tools/install-deps.sh "${packages[@]}" || die "could not install the packages in tools/release-packages.txt"
+
+# --- The programs -------------------------------------------------------------------
+tools/build-linux-static.sh
+readonly capture=$linux_build/demo-capture
+if $video_4k && ! "$capture" --help | grep -q -- '--size'; then
+    die "--video-4k needs demo-capture's --size option, which this tree's demo-capture does not have yet (see demo-capture --help); --video makes the 1080p video"
+fi
+
+tools/build-windows.sh --deps-only
+# Its own build folder beside build-windows.sh's: the release's talix.exe is
+# linked without a time stamp (PE headers otherwise carry the link time), and
+# the tree's path is mapped away from what the compiler writes.
+echo "Building talix.exe"
+cmake -S "$project" -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$project/cmake/mingw-w64-x86_64.cmake" \
+    -DWINDOWS_DEPS_PREFIX="$windows_deps" -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF \
+    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$project=." \
+    -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,--no-insert-timestamp >"$windows_build.log" 2>&1 ||
+    { tail -n 20 "$windows_build.log" >&2; die "configuring talix.exe failed (whole log: $windows_build.log)"; }
+cmake --build "$windows_build" -j"$jobs" --target demo >>"$windows_build.log" 2>&1 ||
+    { tail -n 20 "$windows_build.log" >&2; die "building talix.exe failed (whole log: $windows_build.log)"; }
+
+rm -rf "$stage" "$folder" "$archive"
+mkdir -p "$stage"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$triplet-strip" -o "$stage/talix.exe" "$windows_build/demo.exe"
+strip -o "$stage/talix-linux-x86_64" "$linux_build/demo"
+
+# --- Pictures and videos ---------------------------------------------------------
+# demo-capture renders on a private Xvfb, so on Mesa's software OpenGL
+# whatever the machine has: the same frame every time.
+echo "Capturing frame $screenshot_frame"
+tools/with-xvfb.sh "$capture" --out "$work/shot" --first "$screenshot_frame" --last "$screenshot_frame" >"$work/capture.log" 2>&1 ||
+    { cat "$work/capture.log" >&2; die "demo-capture could not render the screenshot"; }
+cp "$work/shot/$(printf 'frame-%06d.png' "$screenshot_frame")" "$stage/screenshot.png"
+
+if $video; then
+    echo "Capturing the whole demo to talix-1080p60.mp4 (many minutes)"
+    tools/with-xvfb.sh "$capture" --video "$stage/talix-1080p60.mp4" || die "demo-capture could not make the 1080p video"
+fi
+if $video_4k; then
+    echo "Capturing the whole demo to talix-2160p60.mp4 (many minutes more)"
+    tools/with-xvfb.sh "$capture" --video "$stage/talix-2160p60.mp4" --size 3840x2160 ||
+        die "demo-capture could not make the 2160p video"
+fi
+
+# --- Texts -------------------------------------------------------------------------
+# Upstream version of a dependency from a build's stamp ("libsfml 2.5.1+dfsg-2 ...").
+upstream_of() {
+    awk '{ print $2; exit }' "$project/build-linux-static/stamps/$1" | sed 's/^[0-9]*://; s/[-+~].*$//'
+}
+sfml_version=$(upstream_of sfml)
+freetype_version=$(upstream_of freetype)
+openmpt_version=$(upstream_of openmpt)
+readonly sources=$project/build-linux-static/src
+freetype_years=$(sed -n 's/^Copyright (C) \([0-9-]*\) by.*/\1/p' "$sources/freetype/README" | head -n 1)
+min_glibc=$(tools/check-linux-program.sh --min-glibc "$stage/talix-linux-x86_64")
+linux_needs=$(readelf --dynamic --wide "$stage/talix-linux-x86_64" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | tr '\n' ' ')
+windows_imports=$("$triplet-objdump" -p "$stage/talix.exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -uf | tr '\n' ' ')
+build_release=$( (. /etc/os-release && echo "$PRETTY_NAME") )
+
+# A paragraph of TEXT folded to 78 columns, each line indented by INDENT spaces.
+para() {
+    local indent=$1
+    shift
+    printf '%s\n' "$*" | fold -s -w $((78 - indent)) | sed "s/ *\$//; s/^/$(printf '%*s' "$indent" '')/"
+}
+
+# A list item "    - TEXT", its further lines under the text.
+item() {
+    para 6 "$*" | sed '1s/^      /    - /'
+}
+
+# "  NAME ..... WHAT", the dots reaching column COLUMN.
+leader() {
+    local dots
+    dots=$(printf '%*s' $(($1 - ${#2} - 4)) '' | tr ' ' .)
+    printf '  %s %s %s\n' "$2" "$dots" "$3"
+}
+
+# A section's title between two rules.
+heading() {
+    printf '\n%s\n %s\n%s\n\n' "$(printf '%.0s=' {1..78})" "$1" "$(printf '%.0s=' {1..78})"
+}
+
+sha_of() { sha256sum "$stage/$1" | awk '{ print $1 }'; }
+
+write_nfo() {
+    cat <<'EOF'
+
+        ########    ###    ##       ####  ##     ##
+           ##      ## ##   ##        ##    ##   ##
+           ##     ##   ##  ##        ##     ## ##
+           ##    ##     ## ##        ##      ###
+           ##    ######### ##        ##     ## ##
+           ##    ##     ## ##        ##    ##   ##
+           ##    ##     ## ######## ####  ##     ##
+
+EOF
+    echo "                        a demo by Brumvel, 2018"
+    heading "THE RELEASE"
+    cat <<EOF
+  Title ........ Talix
+  Group ........ Brumvel
+  Year ......... 2018
+  Type ......... demo with its own music, fullscreen 1920 x 1080, $demo_seconds s
+  Version ...... $version, made from the sources of $release_date
+
+  talix.exe ............ the demo for 64-bit Windows
+  talix-linux-x86_64 ... the demo for 64-bit Linux (x86_64)
+  talix.nfo ............ this text
+  file_id.diz .......... the short description for archives
+  screenshot.png ....... the main scene with the scroller, 1920 x 1080
+EOF
+    [ -f "$stage/talix-1080p60.mp4" ] && echo "  talix-1080p60.mp4 .... the whole demo as a video, 1920 x 1080, 60 fps"
+    [ -f "$stage/talix-2160p60.mp4" ] && echo "  talix-2160p60.mp4 .... the whole demo as a video, 3840 x 2160, 60 fps"
+    cat <<EOF
+  LICENSES.txt ......... the licences of the font and the libraries inside
+  SHA256SUMS ........... every file's SHA-256 (sha256sum -c SHA256SUMS)
+EOF
+    heading "WHAT IT NEEDS"
+    cat <<EOF
+  Both programs
+    - a 64-bit x86 (x86-64) processor
+    - a screen that shows 1920 x 1080: the demo switches to it, fullscreen
+    - OpenGL 2.1 with GLSL shaders: the logo's wave is a vertex shader (a
+      driver without shaders gets the logo unbent)
+    - sound is optional: without a sound device the demo runs silently,
+      timed by a clock, and still ends by itself
+    - nothing to install: each program is one file with everything linked in
+
+  talix.exe
+    - 64-bit Windows 7 or later (tried under Wine 8); sound through the
+      Windows waveform audio (waveOut)
+EOF
+    item "it uses only DLLs every Windows has: $windows_imports"
+    cat <<EOF
+
+  talix-linux-x86_64
+    - a Linux desktop with X11 (or XWayland) and the C library glibc
+      $min_glibc or newer; built on $build_release
+    - sound through OpenAL: the OpenAL library (libopenal1 or openal-soft)
+      must be installed even when no sound device is
+EOF
+    item "it loads only libraries every desktop has: $linux_needs"
+    heading "RUNNING IT"
+    cat <<EOF
+  Windows: double-click talix.exe (no console window opens).
+  Linux:   run ./talix-linux-x86_64 in your desktop session; if the file
+           lost its execute bit on the way, chmod +x talix-linux-x86_64.
+
+  The demo opens fullscreen and plays for about $demo_seconds seconds, then closes
+  by itself. Escape ends it at any moment, and so does closing the window;
+  dragging with a mouse button moves the window. It reads no files, takes no
+  options and writes nothing.
+EOF
+    heading "WHAT IT SHOWS"
+    cat <<'EOF'
+  A fixed sequence of effects that follow the music: a drifting starfield,
+  two turning pyramid point clouds (drawn by the chaos game), the Brumvel
+  logo bent by a vertex shader inside sliding letterbox bars, a rainbow sine
+  scroller with greetings, a title card, and a fade to black with a
+  signature.
+EOF
+    heading "THE TUNE"
+    para 2 "\"Talix\", $tune_style; $tune_length, an XM module in the program, played by libopenmpt."
+    echo
+    printf '  %s\n' "${tune_sections[@]}"
+    heading "CREDITS"
+    cat <<EOF
+  Code, graphics and music ... Brumvel
+  Font ....................... ProFont for Windows, by Carl Osterwald,
+                               Stephen C. Gilardi and Andrew Welch
+                               (MIT licence)
+  Libraries linked in ........ SFML $sfml_version (zlib licence),
+                               FreeType $freetype_version (FreeType licence),
+                               libopenmpt $openmpt_version (BSD licence),
+                               on Windows the MinGW-w64 runtime
+  Sound on Linux ............. OpenAL, the system's own
+
+  Portions of this software are copyright (c) $freetype_years The FreeType
+  Project (www.freetype.org). All rights reserved.
+  The licence texts are in LICENSES.txt.
+EOF
+    heading "CHECKSUMS (SHA-256)"
+    cat <<EOF
+  talix.exe
+    $(sha_of talix.exe)
+  talix-linux-x86_64
+    $(sha_of talix-linux-x86_64)
+
+  SHA256SUMS lists every file of the release.
+EOF
+    heading "THE VIDEO"
+    if [ -f "$stage/talix-1080p60.mp4" ]; then
+        para 2 "talix-1080p60.mp4 is the demo as demo-capture --video renders it: every frame drawn off-screen at 1920 x 1080 with the music, rendered offline, as its clock (60 frames a second), and encoded by ffmpeg as H.264 (x264, preset veryfast, CRF 18) with AAC sound at 192 kb/s."
+        [ -f "$stage/talix-2160p60.mp4" ] && { echo; para 2 "talix-2160p60.mp4 is the same at 3840 x 2160 (demo-capture --video --size 3840x2160)."; }
+    else
+        para 2 "This release has no video. In the demo's source tree, this makes the release again with talix-1080p60.mp4:"
+        echo
+        echo "    tools/make-release.sh --video"
+        echo
+        para 2 "and this makes the video alone:"
+        echo
+        echo "    build/demo-capture --video talix-1080p60.mp4"
+        echo
+        para 2 "demo-capture draws every frame off-screen at 1920 x 1080 with the music, rendered offline, as its clock (60 frames a second) and has ffmpeg encode them as H.264 with AAC sound."
+    fi
+    echo
+}
+
+write_diz() {
+    local line
+    for line in \
+        "TALIX - a demo by Brumvel, 2018" \
+        "" \
+        "For 64-bit Windows and Linux, one file" \
+        "each. Fullscreen 1920 x 1080, OpenGL 2.1," \
+        "$demo_seconds s with its own $tune_short." \
+        "Stars, pyramid point clouds, a wavy logo," \
+        "a rainbow sine scroller." \
+        "" \
+        "Version $version"; do
+        printf '%s\n' "$line"
+    done
+}
+
+# One licence: a title, then the text with Windows line ends made plain.
+licence() {
+    printf '%s\n%s\n\n' "$(printf '%.0s=' {1..78})" "$1"
+    tr -d '\r' <"$2"
+    printf '\n'
+}
+
+# A paragraph of Debian's machine-readable copyright file: the one that
+# starts with the line FIRST, as written there.
+copyright_paragraph() {
+    awk -v first="$1" '
+        $0 == first && (NR == 1 || previous == "") { inside = 1 }
+        inside && $0 == "" { exit }
+        inside { print }
+        { previous = $0 }' "$2"
+}
+
+write_licences() {
+    cat <<EOF
+Talix contains the works of others listed here, under their licences. The
+GCC runtime (libstdc++, libgcc) is linked in too, under the GCC Runtime
+Library Exception, which asks for no notice.
+
+EOF
+    leader 50 "ProFont for Windows (the font of all texts)" "both programs"
+    leader 50 "SFML $sfml_version" "both programs"
+    leader 50 "FreeType $freetype_version" "both programs"
+    leader 50 "libopenmpt $openmpt_version" "both programs"
+    leader 50 "winpthreads of the MinGW-w64 runtime" "talix.exe"
+    echo
+    licence "ProFont for Windows" "$project/assets/ProFontWindows.LICENSE"
+    licence "SFML $sfml_version" <(sed '/^## External libraries/,$d' "$sources/sfml/license.md")
+    licence "FreeType $freetype_version: the FreeType Project Licence" "$sources/freetype/docs/FTL.TXT"
+    licence "libopenmpt $openmpt_version" "$sources/openmpt/LICENSE"
+    local copyright=/usr/share/doc/mingw-w64-common/copyright
+    [ -r "$copyright" ] || die "$copyright (the MinGW-w64 runtime's licences) is missing"
+    licence "winpthreads (MinGW-w64), from Debian's copyright file of mingw-w64" <(
+        copyright_paragraph 'Files: mingw-w64-libraries/winpthreads/*' "$copyright"
+        echo
+        copyright_paragraph 'License: expat' "$copyright"
+        echo
+        copyright_paragraph 'Files: mingw-w64-libraries/winpthreads/include/pthread.h' "$copyright")
+}
+
+write_nfo >"$stage/talix.nfo"
+write_diz >"$stage/file_id.diz"
+write_licences >"$stage/LICENSES.txt"
+
+# Every file but itself, in byte order of the names.
+(cd "$stage" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort | xargs -d '\n' sha256sum --) >"$stage/SHA256SUMS"
+
+# Modes and times that do not depend on this machine's umask or clock.
+chmod 0644 "$stage"/*
+chmod 0755 "$stage/talix.exe" "$stage/talix-linux-x86_64"
+chmod 0755 "$stage"
+touch -h -d "@$SOURCE_DATE_EPOCH" "$stage"/* "$stage"
+
+# --- Checks -------------------------------------------------------------------------
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+expected=(LICENSES.txt SHA256SUMS file_id.diz screenshot.png talix-linux-x86_64 talix.exe talix.nfo)
+$video && expected+=(talix-1080p60.mp4)
+$video_4k && expected+=(talix-2160p60.mp4)
+present=$(find "$stage" -mindepth 1 -printf '%f\n' | sort | tr '\n' ' ')
+wanted=$(printf '%s\n' "${expected[@]}" | sort | tr '\n' ' ')
+[ "$present" = "$wanted" ] || fail "the folder holds '$present', expected '$wanted'"
+
+bash tests/windows/imports.sh "$stage/talix.exe" || fail "talix.exe imports DLLs Windows does not ship"
+tools/check-linux-program.sh "$stage/talix-linux-x86_64" || fail "talix-linux-x86_64 needs libraries a desktop may not have"
+
+# Plain ASCII: printable characters and line ends only.
+plain_ascii() { ! grep -q '[^ -~]' "$1"; }
+plain_ascii "$stage/talix.nfo" || fail "talix.nfo has characters other than printable ASCII: $(grep -n '[^ -~]' "$stage/talix.nfo" | head -n 1)"
+wide=$(awk 'length > 80 { print NR": "length" columns" }' "$stage/talix.nfo")
+[ -z "$wide" ] || fail "talix.nfo is wider than 80 columns on lines $(echo "$wide" | tr '\n' ' ')"
+plain_ascii "$stage/file_id.diz" || fail "file_id.diz has characters other than printable ASCII"
+[ "$(wc -l <"$stage/file_id.diz")" -le 10 ] || fail "file_id.diz has more than 10 lines"
+wide=$(awk 'length > 45 { print NR": "length" characters" }' "$stage/file_id.diz")
+[ -z "$wide" ] || fail "file_id.diz has lines longer than 45 characters: $(echo "$wide" | tr '\n' ' ')"
+for program in talix.exe talix-linux-x86_64; do
+    grep -qx "    $(sha_of "$program")" "$stage/talix.nfo" || fail "talix.nfo does not give $program's SHA-256"
+done
+
+# PNG: the width and height are the IHDR chunk's first two 32-bit numbers.
+size=$(od -An -tu1 -j16 -N8 "$stage/screenshot.png" | awk '{ printf "%d x %d", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }')
+[ "$size" = "1920 x 1080" ] || fail "screenshot.png is $size, not 1920 x 1080"
+
+(cd "$stage" && sha256sum --quiet --strict -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
+listed=$(awk '{ print $2 }' "$stage/SHA256SUMS" | tr '\n' ' ')
+[ "$listed" = "$(printf '%s\n' "${expected[@]}" | grep -vx SHA256SUMS | sort | tr '\n' ' ')" ] ||
+    fail "SHA256SUMS lists '$listed', not every other file"
+
+[ "$failures" -eq 0 ] || die "$failures checks failed; what was made is in $stage"
+
+mv "$stage" "$folder"
+# Entries in byte order of their names, with the commit's time in UTC, no
+# owner or extended time fields: the same archive from the same files.
+entries=()
+while read -r file; do entries+=("$name/$file"); done < <(printf '%s\n' "${expected[@]}" | sort)
+(cd "$release_dir" && TZ=UTC ZIPOPT='' zip -q -X -D -n .png:.mp4 "$archive" "${entries[@]}") || die "zip failed"
+unzip -tq "$archive" >/dev/null || die "$archive does not test whole"
+
+echo
+echo "Release $version made in $((SECONDS - started)) s:"
+echo "  $folder/"
+find "$folder" -type f -printf '%f %s\n' | sort | awk '{ printf "    %-20s %10d bytes\n", $1, $2 }'
+echo "  $archive ($(stat -c %s "$archive") bytes)"
