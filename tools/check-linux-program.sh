@@ -69,22 +69,26 @@ done
 runtime_versions=$(readelf --version-info --wide "$program" | grep -o 'Name: \(GLIBCXX\|CXXABI\|GCC\)_[0-9.]*' | sed 's/^Name: //' | sort -u | tr '\n' ' ' || true)
 [ -z "$runtime_versions" ] || fail "asks for the shared C++ runtime or libgcc: $runtime_versions"
 
-# "name => path (address)", "path (address)" or "linux-vdso.so.1 (address)".
+# "name => path (address)", "path (address)" or "linux-vdso.so.1 (address)";
+# a C library older than the program needs adds "PATH: LIBRARY: version
+# `GLIBC_x.y' not found (required by PATH)".
 ldd_paths() {
-    ldd "$1" | awk '
+    ldd "$1" 2>&1 | awk '
+        /version `.*. not found/ { print "OLD-VERSION", $2, $4; next }
         $2 == "=>" && $3 == "not" { print "NOT-FOUND", $1; next }
         $2 == "=>" { print $1, $3; next }
         $1 ~ /^\// { n = split($1, part, "/"); print part[n], $1 }'
 }
 listed=$(ldd_paths "$program")
 brought=
-while read -r name path; do
+while read -r name path version; do
     [ "$name" = NOT-FOUND ] && { fail "ldd finds no $path on this machine"; continue; }
+    [ "$name" = OLD-VERSION ] && { fail "this machine's ${path%:} has no version $(echo "$version" | tr -d "\`'"), which the program needs"; continue; }
     is_allowed "$name" && brought+=$(ldd_paths "$path" | awk '{ print $1 }')$'\n'
 done <<<"$listed"
 indirect=()
 while read -r name _; do
-    [ "$name" = NOT-FOUND ] && continue
+    case "$name" in NOT-FOUND|OLD-VERSION) continue ;; esac
     is_allowed "$name" && continue
     if printf '%s\n' "$brought" | grep -qxF "$name"; then
         indirect+=("$name")
