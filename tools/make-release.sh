@@ -12,8 +12,9 @@
 # file_id.diz, screenshot.png (frame 1500 from demo-capture), LICENSES.txt,
 # the videos when asked for, and SHA256SUMS. Everything comes from the working
 # tree as it stands; the dependencies are built once and reused. Two runs from
-# the same commit give the same bytes: file times are the commit's, the
-# Windows program carries no link time and no file names of this machine.
+# the same commit give the same bytes: file times and the Windows program's
+# PE time stamp are the commit's, and the tree's path is mapped out of what
+# the compiler writes.
 # Before it says the release is made it checks the programs' imports and
 # needed libraries, the texts' widths and characters, and the checksums.
 set -euo pipefail
@@ -53,7 +54,7 @@ for argument in "$@"; do
     case "$argument" in
         --video) video=true ;;
         --video-4k) video=true video_4k=true ;;
-        -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) die "unknown argument '$argument' (try --help)" ;;
     esac
 done
@@ -98,8 +99,8 @@ fi
 
 tools/build-windows.sh --deps-only
 # Its own build folder beside build-windows.sh's: the release's talix.exe is
-# linked without a time stamp (PE headers otherwise carry the link time), and
-# the tree's path is mapped away from what the compiler writes.
+# linked without a time stamp (the PE header otherwise carries the link time),
+# and the tree's path is mapped away from what the compiler writes.
 echo "Building talix.exe"
 cmake -S "$project" -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$project/cmake/mingw-w64-x86_64.cmake" \
     -DWINDOWS_DEPS_PREFIX="$windows_deps" -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF \
@@ -114,6 +115,7 @@ mkdir -p "$stage"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# MinGW's strip writes a PE time stamp again: SOURCE_DATE_EPOCH, the commit's.
 "$triplet-strip" -o "$stage/talix.exe" "$windows_build/demo.exe"
 strip -o "$stage/talix-linux-x86_64" "$linux_build/demo"
 
