@@ -4,8 +4,8 @@
 #
 #   tools/make-release.sh              the programs, texts and screenshot
 #   tools/make-release.sh --video      and talix-1080p60.mp4 (many minutes)
-#   tools/make-release.sh --video-4k   and talix-2160p60.mp4 too (once
-#                                      demo-capture has --size)
+#   tools/make-release.sh --video-4k   and talix-2160p60.mp4 too (with
+#                                      demo-capture's --size)
 #
 # The folder holds talix.exe (64-bit Windows, tools/build-windows.sh's static
 # build), talix-linux-x86_64 (tools/build-linux-static.sh), talix.nfo,
@@ -178,6 +178,26 @@ heading() {
 
 sha_of() { sha256sum "$stage/$1" | awk '{ print $1 }'; }
 
+# A video's streams as ffprobe reads them, two lines of the nfo.
+video_facts() {
+    ffprobe -v error -show_entries stream=codec_type,codec_name,profile,width,height,avg_frame_rate,pix_fmt,color_space,color_range,sample_rate,channels,bit_rate \
+        -of default "$stage/$1" | awk -F= '
+        $0 == "[STREAM]" { delete field; next }
+        $0 == "[/STREAM]" { for (key in field) value[field["codec_type"], key] = field[key]; next }
+        { field[$1] = $2 }
+        END {
+            split(value["video", "avg_frame_rate"], rate, "/")
+            if (value["video", "codec_name"] == "h264") value["video", "codec_name"] = "H.264"
+            printf "    video: %s %s, %s x %s, %g fps, %s %s, %s range, %d kb/s\n", toupper(value["video", "codec_name"]),
+                value["video", "profile"], value["video", "width"], value["video", "height"], rate[1] / rate[2],
+                value["video", "pix_fmt"], toupper(value["video", "color_space"]), value["video", "color_range"],
+                value["video", "bit_rate"] / 1000
+            printf "    sound: %s %s, %g kHz, %d channels, %d kb/s\n", toupper(value["audio", "codec_name"]),
+                value["audio", "profile"], value["audio", "sample_rate"] / 1000, value["audio", "channels"],
+                value["audio", "bit_rate"] / 1000
+        }'
+}
+
 write_nfo() {
     cat <<'EOF'
 
@@ -286,8 +306,15 @@ EOF
 EOF
     heading "THE VIDEO"
     if [ -f "$stage/talix-1080p60.mp4" ]; then
-        para 2 "talix-1080p60.mp4 is the demo as demo-capture --video renders it: every frame drawn off-screen at 1920 x 1080 with the music, rendered offline, as its clock (60 frames a second), and encoded by ffmpeg as H.264 (x264, preset veryfast, CRF 18) with AAC sound at 192 kb/s."
-        [ -f "$stage/talix-2160p60.mp4" ] && { echo; para 2 "talix-2160p60.mp4 is the same at 3840 x 2160 (demo-capture --video --size 3840x2160)."; }
+        para 2 "talix-1080p60.mp4 is the demo as demo-capture --video renders it: every frame drawn off-screen with the music, rendered offline, as its clock, and encoded by ffmpeg (x264). As ffprobe reads it:"
+        echo
+        video_facts talix-1080p60.mp4
+        if [ -f "$stage/talix-2160p60.mp4" ]; then
+            echo
+            para 2 "talix-2160p60.mp4 is the same drawn at 3840 x 2160 (demo-capture --video --size 3840x2160), for video sites, which give 2160p a far higher bitrate:"
+            echo
+            video_facts talix-2160p60.mp4
+        fi
     else
         para 2 "This release has no video. In the demo's source tree, this makes the release again with talix-1080p60.mp4:"
         echo
@@ -297,7 +324,7 @@ EOF
         echo
         echo "    build/demo-capture --video talix-1080p60.mp4"
         echo
-        para 2 "demo-capture draws every frame off-screen at 1920 x 1080 with the music, rendered offline, as its clock (60 frames a second) and has ffmpeg encode them as H.264 with AAC sound."
+        para 2 "demo-capture draws every frame off-screen at 1920 x 1080 with the music, rendered offline, as its clock (60 frames a second) and has ffmpeg encode them as H.264 with AAC sound; with --size 3840x2160 (tools/make-release.sh --video-4k) it draws them at 2160p."
     fi
     echo
 }
