@@ -2,16 +2,24 @@
 """Compose the demo's tune and write it as assets/module.xm.
 
 "Talix": a driving synth-pop tune in D minor at 121 BPM that lifts a whole
-tone to E minor for its last chorus. Speed 3: eight rows are one beat and a
-pattern of 64 rows is two bars of 4/4; every order has a pattern of its own.
-The demo takes its cues from the playing position, so the timing layout is
-fixed: no speed, tempo, break, jump, loop or delay effect anywhere except F00
-on the very last row, and a fade by global-volume slides on channel 6 over
-orders 24 to 26.
+tone to E minor for its last chorus and ends on one E minor hit left to ring
+under the fade. Speed 3: eight rows are one beat, a sixteenth note is two
+rows, and a pattern of 64 rows is two bars of 4/4; every order has a pattern
+of its own. The demo takes its cues from the playing position, so the timing
+layout is fixed: no speed, tempo, break, jump, loop or delay effect anywhere
+except F00 on the very last row. The global volume stays at 64 until the final
+hit and is slid to 0 by order 26 row 56 (the picture fades with it).
+
+Eight channels, each with one job so that no sound cuts another short: kick
+and toms, bass, chords, lead, snare, hats, a second melodic voice, and the
+crash with its swells on its own so that it rings.
 
 Every pitched instrument is tuned so that a written note sounds at its own
 pitch (C-4 is middle C), and every pitched note ends, by a new note or a
-key-off, where the chord it was written for ends.
+key-off, at the latest where the chord it was written for ends. Drum and
+noise samples are made at the rate they are played at (a power-of-two-ish
+step of 8363 Hz chosen by their relative note), so no player has to
+resample noise far above its output rate.
 
 Usage: make_module.py [OUT.xm]   (defaults to assets/module.xm beside this folder)
 """
@@ -26,25 +34,24 @@ ROWS = 64
 BAR = 32                 # rows
 HALF_BAR = 16
 BEAT = 8
-CHANNELS = 6
+STEP = 2                 # rows in a sixteenth note
 SPEED, TEMPO = 3, 121
 ORDERS = [0, 1, 4, 5, 6, 7, 8, 9, 2, 3] + list(range(10, 27))
 RESTART = 18
-KICKS, BASS, CHORDS, LEAD, PERC, EXTRA = range(CHANNELS)
-LEAD_SYNTH, BASS_SYNTH, PLUCK, PAD, FLUTE, KICK, SNARE, HAT, CYMBAL = range(1, 10)
-DRUM_INSTRUMENTS = {KICK, SNARE, HAT, CYMBAL}
+CHANNELS = 8
+KICKS, BASS, CHORDS, LEAD, SNARES, HATS, EXTRA, CYMBALS = range(CHANNELS)
+(LEAD_SYNTH, BELL, FLUTE, BASS_SYNTH, PAD_MINOR, PAD_MAJOR, PAD_FIFTH,
+ STAB_MINOR, STAB_MAJOR, STAB_FIFTH, KICK, SNARE, CLAP, TOM, HAT, OPEN_HAT, CRASH) = range(1, 18)
+DRUM_INSTRUMENTS = {KICK, SNARE, CLAP, TOM, HAT, OPEN_HAT, CRASH}
 SAMPLE_RATE = 8363       # Hz: XM plays a sample unshifted at C-4 at this rate
 CYCLE = 32               # frames in one period of a pitched waveform at C-4 (261 Hz)
 
-ARPEGGIO, TONE_PORTA, VIBRATO, SET_PANNING = 0x0, 0x3, 0x4, 0x8
-GLOBAL_SLIDE, PANNING_SLIDE, SET_SPEED = 0x11, 0x19, 0xF
-LEFT = 0x30              # 8xx: where the echo and the second voice sit, left of the centre (0x80)
-VIBRATO_SHAPE = 0x54     # 4xy: speed 5, depth 4
-PORTA_SPEED = 0x10       # 3xx: one semitone per tick
-FADE_ROWS = 8            # a held note with vibrato dies away over its last rows
-VIBRATO_DELAY = 6        # rows into a held note before its vibrato starts
-STOP_ROW = ROWS - 4      # the riser falls silent here, a beat before the last chorus
-SPREAD = 0x01            # Pxy: the intro's pads drift apart one step a tick
+ARPEGGIO, PORTA_DOWN, TONE_PORTA, SET_PANNING = 0x0, 0x2, 0x3, 0x8
+GLOBAL_SLIDE, SET_SPEED = 0x11, 0xF
+PORTA_SPEED = 0x20       # 3xx: two semitones a tick, a quick scoop into the note
+CENTRE = 0x80
+# 8xx positions: pads, echoes and thrown stabs wide; the second voice right; kick, bass, lead and snare centred.
+WIDE_LEFT, LEFT, RIGHT, WIDE_RIGHT = 0x18, 0x48, 0xC0, 0xE8
 
 
 def vol(level):
@@ -55,6 +62,11 @@ def vol(level):
 def vol_slide(step):
     """Volume-column slide per tick: up for a positive step, down for a negative one."""
     return (0x70 + step) if step > 0 else (0x60 - step)
+
+
+def rate_of(relative_note):
+    """Frames a second of a sample played at C-4 with this relative note."""
+    return SAMPLE_RATE * 2 ** (relative_note / 12)
 
 
 # --- Instruments ------------------------------------------------------------
@@ -76,7 +88,8 @@ def normalised(values, peak, clip):
 
 
 def harmonics(length, cycles, amplitudes):
-    """A loop of `length` frames holding `cycles` periods of a harmonic series."""
+    """A loop of `length` frames holding `cycles` periods of a harmonic series
+    (harmonics at or above half the frames a period are left out: no aliasing)."""
     out = [0.0] * length
     for k, amplitude in enumerate(amplitudes, start=1):
         if amplitude == 0.0 or 2 * k * cycles >= length:
@@ -97,6 +110,45 @@ def square(count, brightness):
     return [(math.exp(-k / brightness) / k if k % 2 else 0.0) for k in range(1, count + 1)]
 
 
+def lowpass(values, cutoff, rate):
+    """One-pole low-pass at `cutoff` Hz."""
+    a = 1.0 - math.exp(-2 * math.pi * cutoff / rate)
+    out, y = [], 0.0
+    for v in values:
+        y += a * (v - y)
+        out.append(y)
+    return out
+
+
+def highpass(values, cutoff, rate):
+    """One-pole high-pass at `cutoff` Hz."""
+    return [v - low for v, low in zip(values, lowpass(values, cutoff, rate))]
+
+
+def bandpass(values, centre, q, rate):
+    """A two-pole band-pass (constant peak gain) around `centre` Hz."""
+    w = 2 * math.pi * centre / rate
+    alpha = math.sin(w) / (2 * q)
+    b0, a0, a1, a2 = alpha, 1 + alpha, -2 * math.cos(w), 1 - alpha
+    out, x1, x2, y1, y2 = [], 0.0, 0.0, 0.0, 0.0
+    for x in values:
+        y = (b0 * x - b0 * x2 - a1 * y1 - a2 * y2) / a0
+        x2, x1, y2, y1 = x1, x, y1, y
+        out.append(y)
+    return out
+
+
+def noise(length, seed):
+    """White noise in -1..1 from a fixed seed."""
+    rng = random.Random(seed)
+    return [rng.uniform(-1, 1) for _ in range(length)]
+
+
+def saturate(values, drive):
+    """Soft clipping: more body and loudness for the same peak."""
+    return [math.tanh(drive * v) for v in values]
+
+
 LEAD_FINETUNE = -8  # 1/128 semitones: centres the pair of voices, an eighth of a semitone apart, on the pitch
 
 
@@ -107,7 +159,31 @@ def lead_wave():
     length = cycles * CYCLE
     low = harmonics(length, cycles, saw(15, 10.0))
     high = harmonics(length, cycles + 1, square(15, 6.0))
-    return normalised([0.5 * a + 0.7 * b for a, b in zip(low, high)], 32000, clip16)
+    return normalised([0.5 * a + 0.7 * b for a, b in zip(low, high)], 120, clip8)
+
+
+BELL_ATTACK = 8          # periods of bright attack before the one-period loop
+
+
+def bell_wave():
+    """An electric-piano bell: bright upper harmonics that die within the first
+    eight periods, then a loop of one soft period (the envelope does the rest)."""
+    start = [1.0, 0.7, 0.25, 0.55, 0.3, 0.0, 0.18]
+    end = [1.0, 0.14, 0.03, 0.0, 0.0, 0.0, 0.0]
+    length = (BELL_ATTACK + 1) * CYCLE
+    out = []
+    for i in range(length):
+        fade = math.exp(-i / 40.0) if i < BELL_ATTACK * CYCLE else 0.0
+        out.append(sum((e + (s - e) * fade) * math.sin(2 * math.pi * k * i / CYCLE)
+                       for k, (s, e) in enumerate(zip(start, end), start=1)))
+    return normalised(out, 30000, clip16)
+
+
+def flute_wave():
+    """A rounded square: mostly fundamental with soft odd harmonics."""
+    amplitudes = [(1.0 / (k * k) if k % 2 else 0.0) for k in range(1, 12)]
+    amplitudes[1] = 0.08
+    return normalised(harmonics(CYCLE, 1, amplitudes), 28000, clip16)
 
 
 def bass_wave():
@@ -118,106 +194,192 @@ def bass_wave():
     return normalised(harmonics(2 * CYCLE, 1, edge), 32000, clip16)
 
 
-def pluck_wave():
-    """A 25 % pulse, hollow and bright, for the chord arpeggios."""
-    amplitudes = [math.sin(math.pi * k / 4) / k * math.exp(-k / 7.0) for k in range(1, 16)]
-    return normalised(harmonics(CYCLE, 1, amplitudes), 28000, clip16)
+# Chord shapes as whole cycles of their notes in one loop, against ROOT_CYCLES
+# of the root: the nearest whole numbers to equal temperament (within 4 cents).
+ROOT_CYCLES = 80
+PAD_VOICES = {"m": (80, 95, 120, 160), "": (80, 101, 120, 160), "5": (80, 120, 160)}
 
 
-def pad_wave():
-    """Three soft saws a quarter semitone apart, 64 periods long: a chorused pad."""
-    cycles = 64
-    length = cycles * CYCLE
+def pad_wave(shape):
+    """A whole chord in one loop, each note two soft saws one cycle a loop apart:
+    a slow chorus. Played on the chord's root."""
+    length = ROOT_CYCLES * CYCLE
     total = [0.0] * length
-    for detune in (-1, 0, 1):
-        for i, v in enumerate(harmonics(length, cycles + detune, saw(12, 4.0))):
-            total[i] += v
+    for cycles in PAD_VOICES[shape]:
+        for detune in (0, 1):
+            for i, v in enumerate(harmonics(length, cycles + detune, saw(12, 3.0))):
+                total[i] += v
     return normalised(total, 120, clip8)
 
 
-def flute_wave():
-    """A rounded square: mostly fundamental with soft odd harmonics."""
-    amplitudes = [(1.0 / (k * k) if k % 2 else 0.0) for k in range(1, 12)]
-    amplitudes[1] = 0.08
-    return normalised(harmonics(CYCLE, 1, amplitudes), 28000, clip16)
+# The same chords in just intonation, in the shortest loop that holds them: a
+# static, bright stab.
+STAB_VOICES = {"m": (10, 12, 15, 20), "": (4, 5, 6, 8), "5": (2, 3, 4)}
 
 
-DRUM_RATE = 2 * SAMPLE_RATE  # drums are played at C-4 with relative note +12
+def stab_wave(shape):
+    """A whole chord of bright saws in a short loop, played on the chord's root."""
+    cycles = STAB_VOICES[shape]
+    length = cycles[0] * CYCLE
+    total = [0.0] * length
+    for c in cycles:
+        for i, v in enumerate(harmonics(length, c, saw(16, 6.0))):
+            total[i] += v
+    return normalised(total, 30000, clip16)
+
+
+KICK_NOTE = 7            # relative note: the kick is made at 8363 Hz * 2^(7/12)
+SNARE_NOTE = 12
+TOM_NOTE = 0
+HAT_NOTE = 24
+CYMBAL_NOTE = 19
 
 
 def kick_wave():
-    """A sine sweeping down from 170 Hz to 48 Hz, with a short click."""
+    """A sine that drops from 190 Hz to 50 Hz in its first 60 ms, driven into
+    soft clipping, with a short click on top: punch and a low body."""
+    rate = rate_of(KICK_NOTE)
+    clicks = noise(int(0.004 * rate), 31)
     out, phase = [], 0.0
-    for i in range(int(0.26 * DRUM_RATE)):
-        t = i / DRUM_RATE
-        phase += 2 * math.pi * (48 + 122 * math.exp(-t * 30)) / DRUM_RATE
-        click = 0.5 * math.exp(-t * 400) * math.sin(2 * math.pi * 1800 * t)
-        out.append((math.sin(phase) + click) * math.exp(-t * 7.5))
-    return normalised(out, 127, clip8)
+    for i in range(int(0.32 * rate)):
+        t = i / rate
+        phase += 2 * math.pi * (50 + 140 * math.exp(-t * 45)) / rate
+        body = math.sin(phase) * (1.0 if t < 0.03 else math.exp(-(t - 0.03) * 9))
+        click = (0.9 * clicks[i] if i < len(clicks) else 0.0) + 0.6 * math.sin(2 * math.pi * 2300 * t) * math.exp(-t * 500)
+        out.append(1.3 * body + click)
+    return normalised(saturate(out, 2.6), 127, clip8)
 
 
 def snare_wave():
-    """Bright noise over a 185 Hz body, both decaying fast."""
-    rng = random.Random(121)
-    out, previous = [], 0.0
-    for i in range(int(0.2 * DRUM_RATE)):
-        t = i / DRUM_RATE
-        noise = rng.uniform(-1, 1)
-        bright = noise - 0.5 * previous
-        previous = noise
-        body = math.sin(2 * math.pi * 185 * t) * math.exp(-t * 28)
-        out.append(0.8 * body + bright * math.exp(-t * 13))
-    return normalised(out, 127, clip8)
+    """A two-mode body that falls slightly in pitch, a crack, and noise with
+    its weight between 1.5 and 6 kHz: a snare that cuts through."""
+    rate = rate_of(SNARE_NOTE)
+    length = int(0.24 * rate)
+    hiss = noise(length, 121)
+    bright = [0.6 * a + b for a, b in zip(bandpass(hiss, 3500, 0.7, rate), highpass(hiss, 5000, rate))]
+    out, p1, p2 = [], 0.0, 0.0
+    for i in range(length):
+        t = i / rate
+        drop = 1.0 + 0.15 * math.exp(-t * 60)
+        p1 += 2 * math.pi * 190 * drop / rate
+        p2 += 2 * math.pi * 330 * drop / rate
+        body = (math.sin(p1) + 0.5 * math.sin(p2)) * math.exp(-t * 24)
+        crack = hiss[i] * math.exp(-t * 250)
+        out.append(0.9 * body + 1.6 * bright[i] * math.exp(-t * 13) + 0.8 * crack)
+    return normalised(saturate(out, 2.2), 127, clip8)
 
 
-HAT_RATE = 4 * SAMPLE_RATE  # hats and cymbals are played at C-4 with relative note +24
+def clap_wave():
+    """The snare with a hand clap over it: four quick bursts of band-passed
+    noise and a tail. The last chorus's backbeat."""
+    rate = rate_of(SNARE_NOTE)
+    snare = [v / 127.0 for v in snare_wave()]
+    length = len(snare)
+    burst = bandpass(noise(length, 77), 1400, 1.2, rate)
+    out = []
+    for i in range(length):
+        t = i / rate
+        hits = sum(math.exp(-(t - start) * 180) for start in (0.0, 0.011, 0.022, 0.034) if t >= start)
+        tail = math.exp(-(t - 0.034) * 16) if t >= 0.034 else 0.0
+        out.append(0.75 * snare[i] + 2.2 * burst[i] * (hits + 0.6 * tail))
+    return normalised(saturate(out, 1.2), 127, clip8)
 
 
-def hiss(length, seed):
-    """High-passed noise: each value less the one before."""
+def tom_wave():
+    """A synth tom: a sine falling by a fifth onto 98 Hz (at C-4) with a little noise."""
+    rate = rate_of(TOM_NOTE)
+    hiss = lowpass(noise(int(0.34 * rate), 5), 2500, rate)
+    out, phase = [], 0.0
+    for i, h in enumerate(hiss):
+        t = i / rate
+        phase += 2 * math.pi * 98 * (1 + 0.5 * math.exp(-t * 30)) / rate
+        out.append(math.sin(phase) * math.exp(-t * 8) + 0.5 * h * math.exp(-t * 40))
+    return normalised(saturate(out, 1.4), 127, clip8)
+
+
+def metal(length, rate, seed):
+    """Hi-hat metal: six square waves at inharmonic ratios plus noise, high-passed."""
+    partials = (317.0, 465.0, 569.0, 808.0, 835.0, 1223.0)
     rng = random.Random(seed)
-    previous, out = 0.0, []
-    for _ in range(length):
-        value = rng.uniform(-1, 1)
-        out.append(value - previous)
-        previous = value
-    return out
+    phases = [rng.random() for _ in partials]
+    hiss = noise(length, seed)
+    raw = []
+    for i in range(length):
+        t = i / rate
+        raw.append(sum(1.0 if (f * t + p) % 1.0 < 0.5 else -1.0 for f, p in zip(partials, phases)) / 6
+                   + 0.8 * hiss[i])
+    return highpass(highpass(raw, 6500, rate), 6500, rate)
 
 
 def hat_wave():
-    """A closed hi-hat: 60 ms of hiss with a fast decay."""
-    noise = hiss(int(0.06 * HAT_RATE), 7)
-    return normalised([v * math.exp(-i / HAT_RATE * 70) for i, v in enumerate(noise)], 127, clip8)
+    """A closed hi-hat: 55 ms of metal with a fast decay."""
+    rate = rate_of(HAT_NOTE)
+    sound = metal(int(0.055 * rate), rate, 7)
+    return normalised([v * math.exp(-i / rate * 75) for i, v in enumerate(sound)], 127, clip8)
 
 
-def cymbal_wave():
-    """A loop of hiss; its instrument's envelope shapes crash and open hat."""
-    return normalised(hiss(4096, 11), 110, clip8)
+def noise_loop(attack, loop, rate, seed, tone_cutoff):
+    """A cymbal's sample: `attack` frames of metal that blend into `loop`
+    frames of high-passed noise, the loop's start continuing the attack."""
+    sound = metal(attack, rate, seed)
+    air = highpass(noise(loop + 64, seed + 1), tone_cutoff, rate)[64:]
+    blend = 256
+    head = [v * (1.0 if i < attack - blend else (attack - i) / blend) for i, v in enumerate(sound)]
+    for i in range(blend):
+        head[attack - blend + i] += air[loop - blend + i] * i / blend
+    return normalised(head + air, 110, clip8)
+
+
+def open_hat_wave():
+    """An open hi-hat: metal, then a loop of hiss; its envelope closes it."""
+    return noise_loop(1024, 2048, rate_of(CYMBAL_NOTE), 13, 5000)
+
+
+def crash_wave():
+    """A crash: a burst of metal, then a loop of wide hiss that its envelope lets ring."""
+    return noise_loop(2048, 4096, rate_of(CYMBAL_NOTE), 11, 2500)
+
+
+TICKS_A_ROW = SPEED
 
 
 def instruments():
-    """The nine instruments, in instrument-number order."""
+    """The instruments, in instrument-number order."""
+    def pad(shape):
+        return dict(name="pad " + (shape or "M"), sample=pad_wave(shape), loop=True, volume=34, panning=WIDE_LEFT,
+                    envelope=[(0, 32), (4, 56), (20, 64)], sustain=2, fadeout=900)
+
+    def stab(shape):
+        return dict(name="stab " + (shape or "M"), sample=stab_wave(shape), bits=16, loop=True, volume=32,
+                    panning=WIDE_LEFT, envelope=[(0, 64), (3, 48), (12, 30), (30, 24)], sustain=3, fadeout=2400)
+
     return [
-        dict(name="Talix by Brumvel", sample=lead_wave(), bits=16, loop=True, volume=64,
+        dict(name="Talix by Brumvel", sample=lead_wave(), loop=True, volume=52,
              finetune=LEAD_FINETUNE,
-             envelope=[(0, 0), (2, 64), (10, 58), (30, 54)], sustain=3, fadeout=6000,
+             envelope=[(0, 0), (2, 64), (10, 56), (30, 52)], sustain=3, fadeout=3000,
              vibrato=(0, 40, 3, 12)),
-        dict(name="bass", sample=bass_wave(), bits=16, loop=True, volume=64, relative_note=12,
-             envelope=[(0, 64), (5, 56), (18, 50)], sustain=2, fadeout=8192),
-        dict(name="pluck", sample=pluck_wave(), bits=16, loop=True, volume=64, panning=184,
-             envelope=[(0, 64), (3, 40), (14, 22), (40, 14)], fadeout=8192),
-        dict(name="pad", sample=pad_wave(), loop=True, volume=64,
-             envelope=[(0, 16), (8, 56), (24, 64)], sustain=2, fadeout=4000,
-             pan_envelope=[(0, 32), (48, 12), (144, 52), (192, 32)], pan_envelope_loop=(0, 3)),
-        dict(name="flute", sample=flute_wave(), bits=16, loop=True, volume=64, panning=112,
-             envelope=[(0, 0), (5, 64), (20, 54)], sustain=2, fadeout=6000,
-             vibrato=(0, 24, 5, 10)),
-        dict(name="kick", sample=kick_wave(), volume=64, relative_note=12),
-        dict(name="snare", sample=snare_wave(), volume=64, relative_note=12, panning=120),
-        dict(name="hat", sample=hat_wave(), volume=64, relative_note=24, panning=192),
-        dict(name="cymbal", sample=cymbal_wave(), loop=True, volume=64, relative_note=24, panning=64,
-             envelope=[(0, 64), (6, 40), (30, 22), (100, 8), (180, 0)], fadeout=12000),
+        dict(name="bell", sample=bell_wave(), bits=16, loop=(BELL_ATTACK * CYCLE, CYCLE), volume=36,
+             panning=0xE0, envelope=[(0, 64), (8, 40), (40, 22), (120, 8), (200, 0)], fadeout=2000),
+        dict(name="flute", sample=flute_wave(), bits=16, loop=True, volume=30, panning=0xE0,
+             envelope=[(0, 0), (4, 64), (20, 54)], sustain=2, fadeout=2500,
+             vibrato=(0, 30, 4, 10)),
+        dict(name="bass", sample=bass_wave(), bits=16, loop=True, volume=46, relative_note=12,
+             envelope=[(0, 64), (4, 52), (14, 44)], sustain=2, fadeout=9000),
+        pad("m"), pad(""), pad("5"),
+        stab("m"), stab(""), stab("5"),
+        dict(name="kick", sample=kick_wave(), volume=52, relative_note=KICK_NOTE),
+        dict(name="snare", sample=snare_wave(), volume=48, relative_note=SNARE_NOTE, panning=0x78),
+        dict(name="clap", sample=clap_wave(), volume=50, relative_note=SNARE_NOTE, panning=0x78),
+        dict(name="tom", sample=tom_wave(), volume=48, relative_note=TOM_NOTE),
+        dict(name="hat", sample=hat_wave(), volume=40, relative_note=HAT_NOTE, panning=0xC0),
+        dict(name="open hat", sample=open_hat_wave(), loop=(1024, 2048), volume=34, relative_note=CYMBAL_NOTE,
+             panning=0xC0, envelope=[(0, 64), (3, 40), (10, 16), (16, 0)]),
+        dict(name="crash", sample=crash_wave(), loop=(2048, 4096), volume=40, relative_note=CYMBAL_NOTE,
+             panning=0x40, envelope=[(0, 64), (4, 46), (30, 26), (90, 10), (170, 0)], sustain=0, fadeout=300),
     ]
+
+
+DEFAULT_VOLUME = {}      # instrument number: its sample's volume, filled from instruments()
 
 
 # --- Harmony ----------------------------------------------------------------
@@ -227,17 +389,17 @@ CHORD_SHAPES = {"": (0, 4, 7), "m": (0, 3, 7), "sus4": (0, 5, 7)}
 
 # One string per order: two bars split by "|"; a bar of two chords changes at its half.
 PLAN = [
-    "Dm | Bb",          # 0  intro: pads swell in
-    "Gm | Asus4 A",     # 1  intro: bass and kick enter, a snare roll
-    "Dm | Bb C",        # 2  the drop: the hook riff
-    "Dm | Bb", "F | C", "Dm | Bb", "F | A",             # 3-6   verse
-    "Gm | Dm", "Bb | Asus4 A",                          # 7-8   breakdown
-    "Bb | F", "C | Dm", "Bb | F", "Gm | A",             # 9-12  chorus
+    "Dm | Bb",          # 0  intro: pads out of silence, the hook's rhythm on a bell
+    "Gm | Asus4 A",     # 1  intro: kick, bass and hats come in; a snare build and a swell
+    "Dm | Bb",          # 2  the drop: the hook's first phrase on the full beat
+    "Dm | C", "Bb | A", "Dm | C", "Bb | C",             # 3-6   verse
+    "Gm | Bb", "F | Asus4 A",                           # 7-8   breakdown and build
+    "Dm | Bb", "F | C", "Dm | Bb", "Gm | Asus4 A",      # 9-12  chorus
     "Dm | C", "Bb | A",                                 # 13-14 solo
-    "Gm | Bb", "F | C", "Gm | Dm", "Bb | A",            # 15-18 bridge
+    "Bb | F", "C | Dm", "Bb | F", "Gm | C",             # 15-18 bridge
     "Dm | Dm", "Bb | B",                                # 19-20 break and riser
-    "C | G", "D | Em", "C | G", "Am | B",               # 21-24 last chorus, in E minor
-    "C | D", "Em | Em",                                 # 25-26 outro
+    "Em | C", "G | D", "Em | C", "Am | Bsus4 B",        # 21-24 last chorus, in E minor
+    "Em | Em", "Em | Em",                               # 25-26 the final hit rings out
 ]
 
 
@@ -277,16 +439,18 @@ def root_note(order, row, floor):
     return lowest(parse_chord(chord_name(order, row))[0], floor)
 
 
-def arpeggio_parameter(order, row):
-    """0xy for the chord at a row: x and y the chord's two upper intervals."""
+def chord_instrument(order, row, kind):
+    """The pad or stab instrument holding the chord at a row: minor, major, or
+    a bare fifth for a suspended chord."""
     shape = parse_chord(chord_name(order, row))[1]
-    return shape[1] << 4 | shape[2]
+    index = {(0, 3, 7): 0, (0, 4, 7): 1}.get(shape, 2)
+    return (PAD_MINOR if kind == "pad" else STAB_MINOR) + index
 
 
 # --- Patterns ---------------------------------------------------------------
 
 class Pattern:
-    """64 rows of six cells; each cell [note, instrument, volume, effect, parameter]."""
+    """64 rows of cells; each cell [note, instrument, volume, effect, parameter]."""
 
     def __init__(self, order):
         self.order = order
@@ -303,6 +467,21 @@ class Pattern:
                                      % (self.order, row, channel + 1, index))
                 cell[index] = value
 
+    def play(self, row, channel, pitch, instrument, level=None, pan=None):
+        """A note at `level` (0..64; the instrument's own volume when None or
+        equal, which costs no byte), panned by 8xx when `pan` is given."""
+        level = None if level is None else max(1, min(64, int(round(level))))
+        volume = 0 if level is None or level == DEFAULT_VOLUME.get(instrument) else vol(level)
+        if pan is None:
+            self.put(row, channel, pitch, instrument, volume)
+        else:
+            self.put(row, channel, pitch, instrument, volume, SET_PANNING, pan)
+
+    def off(self, row, channel):
+        """A key-off, unless a note already starts there."""
+        if row < ROWS and self.free(row, channel):
+            self.put(row, channel, KEY_OFF)
+
     def free(self, row, channel):
         """True when the cell holds no note."""
         return self.cells[row][channel][0] == 0
@@ -313,7 +492,8 @@ class Pattern:
 
 
 def parse_phrase(text):
-    """'A4:8 D5:4v -:4 F5:8~' to (note or None, rows, flags) tuples."""
+    """'D6:3 C6:3 A5:4~ -:2' to (note or None, sixteenths, flags) tuples.
+    Flags: ~ scoop into the note from the one before; ! accent; ' ghost."""
     out = []
     for token in text.split():
         name, rest = token.split(":")
@@ -323,145 +503,143 @@ def parse_phrase(text):
     return out
 
 
-def line(pattern, channel, bars, instrument, level, shift=0):
-    """Write a melody from phrase strings, one per bar; returns its notes as
-    (row, note, rows). Flags: v vibrato on a long note, dying away at its end;
-    ~ glide into the note from the one before."""
-    notes, row, previous = [], 0, None
-    for text in bars:
+ACCENT, GHOST = 1.15, 0.7
+
+
+def line(pattern, channel, phrases, instrument, level, shift=0, start=0, pan=None):
+    """Write a melody from phrase strings (lengths in sixteenths), from sixteenth
+    `start` on; returns its notes as (row, note, rows). A rest or the end of
+    the last phrase keys the sounding note off."""
+    notes, slot, previous = [], start, None
+    for text in phrases:
         for pitch, length, flags in parse_phrase(text):
+            row = slot * STEP
             if pitch is None:
                 if previous is not None:
-                    pattern.put(row, channel, KEY_OFF)
+                    pattern.off(row, channel)
                 previous = None
-                row += length
+                slot += length
                 continue
             pitch += shift
+            strength = level * (ACCENT if "!" in flags else GHOST if "'" in flags else 1.0)
             if "~" in flags and previous is not None:
-                glide(pattern, row, channel, previous, pitch, level)
+                scoop(pattern, row, channel, previous, pitch, strength)
             else:
-                pattern.put(row, channel, pitch, instrument, vol(level))
-            if "v" in flags:
-                held(pattern, row, channel, length)
-            notes.append((row, pitch, length))
+                pattern.play(row, channel, pitch, instrument, strength, pan)
+            notes.append((row, pitch, length * STEP))
             previous = pitch
-            row += length
+            slot += length
+    if previous is not None:
+        pattern.off(slot * STEP, channel)
     return notes
 
 
-def held(pattern, row, channel, length):
-    """Vibrato from the seventh row of a long note on, and a fade over its last rows."""
-    for r in range(row + VIBRATO_DELAY, row + length):
-        pattern.put(r, channel, effect=VIBRATO, parameter=VIBRATO_SHAPE if r == row + VIBRATO_DELAY else 0)
-    for r in range(row + max(VIBRATO_DELAY, length - FADE_ROWS), row + length):
-        pattern.put(r, channel, volume=vol_slide(-1))
-
-
-def glide(pattern, row, channel, source, target, volume):
+def scoop(pattern, row, channel, source, target, level):
     """Tone portamento from the sounding note to `target`, for as many rows as it takes."""
     ticks = math.ceil(abs(target - source) * 16 / PORTA_SPEED)
     rows = math.ceil(ticks / (SPEED - 1))
-    pattern.put(row, channel, target, 0, vol(volume), TONE_PORTA, PORTA_SPEED)
+    pattern.put(row, channel, target, 0, vol(min(64, level)), TONE_PORTA, PORTA_SPEED)
     for r in range(row + 1, row + rows):
         pattern.put(r, channel, effect=TONE_PORTA, parameter=0)
 
 
-def voice(pattern, channel, notes, instrument, level, pan):
-    """Write (row, note, rows) notes panned by 8xx, each ended by a key-off unless
-    the next one starts there. Where the effect column is taken (the fade) a
-    note keeps its sample's own panning."""
-    for row, pitch, length in notes:
-        if pattern.cells[row][channel][3]:
-            pattern.put(row, channel, pitch, instrument, vol(level))
-        else:
-            pattern.put(row, channel, pitch, instrument, vol(level), SET_PANNING, pan)
-    for row, pitch, length in notes:
-        if row + length < ROWS and pattern.free(row + length, channel):
-            pattern.put(row + length, channel, KEY_OFF)
-
-
-def echo(pattern, notes, delay, level, pan, channel=EXTRA, instrument=LEAD_SYNTH):
-    """Repeat a melody `delay` rows later, quieter and panned, where the chord allows."""
-    delayed = []
-    for row, pitch, length in notes:
-        at = row + delay
-        if at >= ROWS or chord_name(pattern.order, at) != chord_name(pattern.order, row):
-            continue
-        if pitch_class(pitch) not in chord_tones(pattern.order, at) and at % BEAT == 0:
-            continue
-        delayed.append((at, pitch, length))
-    voice(pattern, channel, delayed, instrument, level, pan)
-
-
-def harmony(pattern, notes, level, channel=EXTRA, instrument=LEAD_SYNTH):
-    """A second voice under the melody: the nearest chord tone at least a third below each note."""
-    lower = []
-    for row, pitch, length in notes:
-        tones = chord_tones(pattern.order, row)
-        lower.append((row, next(p for p in range(pitch - 3, pitch - 13, -1) if pitch_class(p) in tones), length))
-    voice(pattern, channel, lower, instrument, level, LEFT)
-
-
-def pad(pattern, channel, voice, volume, rows=range(0, ROWS)):
-    """One sustained chord tone per chord: `voice` 0, 1, 2 is root, third, fifth, from C-4 up."""
+def pads(pattern, channel, level, floor="C-4", pan=None, rows=range(0, ROWS), swell=0):
+    """One held chord (a pad instrument on the root) per chord of the plan;
+    `swell` rows of rising volume from half of `level` at each chord."""
     previous = None
     for row in rows:
         name = chord_name(pattern.order, row)
         if name == previous:
             continue
         previous = name
-        root, shape = parse_chord(name)
-        pattern.put(row, channel, lowest((root + shape[voice]) % 12, note("C-4")), PAD, vol(volume))
+        root = root_note(pattern.order, row, note(floor))
+        pattern.play(row, channel, root, chord_instrument(pattern.order, row, "pad"),
+                     level / 2 if swell else level, pan)
+        for r in range(row + 1, min(row + swell, ROWS)):
+            pattern.put(r, channel, volume=vol_slide(max(1, round(level / 2 / swell / (SPEED - 1)))))
+    pattern.off(rows[-1] + 1, channel)
 
 
-def arpeggios(pattern, rhythm, level, channel=CHORDS, instrument=PLUCK, octave_floor="A-3"):
-    """Chip chords: the root with 0xy on every row, struck where `rhythm` (32 characters a bar) has x."""
-    for row in range(ROWS):
-        parameter = arpeggio_parameter(pattern.order, row)
-        if rhythm[row % BAR] == "x":
-            pattern.put(row, channel, root_note(pattern.order, row, note(octave_floor)), instrument,
-                        vol(level), ARPEGGIO, parameter)
-        else:
-            pattern.put(row, channel, effect=ARPEGGIO, parameter=parameter)
+def stabs(pattern, rhythm, level, channel=CHORDS, floor="A-3", pans=None):
+    """Chord stabs from a bar of sixteenths: x a stab, X an accented one, - holds it, . lets go.
+    `pans`, when given, alternate the stabs across the stereo field."""
+    count = 0
+    sounding = False
+    for slot in range(ROWS // STEP):
+        step = rhythm[slot % len(rhythm)]
+        row = slot * STEP
+        if step in "xX":
+            pan = pans[count % len(pans)] if pans else None
+            pattern.play(row, channel, root_note(pattern.order, row, note(floor)),
+                         chord_instrument(pattern.order, row, "stab"),
+                         level * (ACCENT if step == "X" else 1.0), pan)
+            count += 1
+            sounding = True
+        elif step == "." and sounding:
+            pattern.off(row, channel)
+            sounding = False
 
 
 BASS_FLOOR = "A-1"
 
 
-def bassline(pattern, rhythm, level):
-    """Bass from a 32-character bar: r root, o octave, f fifth, . holds."""
-    for row in range(ROWS):
-        step = rhythm[row % BAR]
-        if step == ".":
+DUCK = 4                 # a bass note on a kick's row starts at a quarter of its level...
+DUCK_RISE = 2            # ...and slides back up over this many rows (about 120 ms)
+
+
+def bassline(pattern, rhythm, level, rows=range(0, ROWS)):
+    """Bass from a bar of sixteenths: r root, o octave, f fifth, F fifth an
+    octave up, - holds, . lets go. A note on a kick's row is ducked and
+    slides back up, so that the kick has its first 100 ms to itself."""
+    sounding = False
+    for row in rows:
+        if row % STEP:
             continue
-        root = root_note(pattern.order, row, note(BASS_FLOOR))
-        fifth = root + parse_chord(chord_name(pattern.order, row))[1][2]
-        pitch = {"r": root, "o": root + 12, "f": fifth}[step]
-        accent = 1.0 if row % BEAT == 0 else 0.85
-        pattern.put(row, BASS, pitch, BASS_SYNTH, vol(level * accent))
+        step = rhythm[(row // STEP) % len(rhythm)]
+        if step in "roFf":
+            root = root_note(pattern.order, row, note(BASS_FLOOR))
+            fifth = root + parse_chord(chord_name(pattern.order, row))[1][2]
+            pitch = {"r": root, "o": root + 12, "f": fifth, "F": fifth + 12}[step]
+            accent = 1.0 if row % BEAT in (0, 4) else 0.85
+            if pattern.cells[row][KICKS][1] == KICK:
+                pattern.play(row, BASS, pitch, BASS_SYNTH, level * accent / DUCK)
+                step = math.ceil(level * accent * (1 - 1 / DUCK) / DUCK_RISE / (SPEED - 1))
+                for r in range(row + 1, min(row + 1 + DUCK_RISE, ROWS)):
+                    if pattern.free(r, BASS):
+                        pattern.put(r, BASS, volume=vol_slide(min(15, step)))
+            else:
+                pattern.play(row, BASS, pitch, BASS_SYNTH, level * accent)
+            sounding = True
+        elif step == "." and sounding:
+            pattern.off(row, BASS)
+            sounding = False
+    if sounding and rows[-1] + 1 < ROWS:
+        pattern.off(rows[-1] + 1, BASS)
 
 
 DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
-    "k": (KICKS, KICK, "C-4", 62),
-    "t": (KICKS, KICK, "C-5", 44), "m": (KICKS, KICK, "G-4", 46), "l": (KICKS, KICK, "D-4", 48),
-    "s": (PERC, SNARE, "C-4", 56), "S": (PERC, SNARE, "C-4", 62), "r": (PERC, SNARE, "C-4", 30),
-    "h": (PERC, HAT, "C-4", 40), "g": (PERC, HAT, "C-4", 22),
-    "o": (PERC, CYMBAL, "F-5", 32), "c": (PERC, CYMBAL, "C-4", 50),
+    "k": (KICKS, KICK, "C-4", 52), "b": (KICKS, KICK, "C-4", 44), "q": (KICKS, KICK, "C-4", 36),
+    "t": (KICKS, TOM, "G-4", 36), "m": (KICKS, TOM, "D-4", 38), "l": (KICKS, TOM, "A-3", 40),
+    "s": (SNARES, SNARE, "C-4", 48), "S": (SNARES, SNARE, "C-4", 50), "r": (SNARES, SNARE, "C-4", 20),
+    "p": (SNARES, CLAP, "C-4", 50), "P": (SNARES, CLAP, "C-4", 56),
+    "h": (HATS, HAT, "C-4", 40), "g": (HATS, HAT, "C-4", 25), "o": (HATS, OPEN_HAT, "C-4", 34),
+    "c": (CYMBALS, CRASH, "C-4", 40),
 }
-OPEN_HAT_ROWS = 3
+TOM_PANS = {"t": 0xC0, "m": 0x80, "l": 0x40}
 
 
-def drums(pattern, bars, strength=1.0, start=0):
-    """Drums from strings of drum characters, one character a row; spaces are ignored."""
-    text = "".join("".join(bar.split()) for bar in bars)
+def drums(pattern, text, strength=1.0, start=0):
+    """Drums from a string of drum characters, one a row ('.' for none; spaces are
+    ignored). A crash is let go on its next row, so that its envelope rings it out."""
+    text = "".join(text.split())
     for offset, ch in enumerate(text):
         row = start + offset
         if ch == ".":
             continue
         channel, instrument, name, volume = DRUM_SOUNDS[ch]
-        pattern.put(row, channel, note(name), instrument, vol(volume * strength))
-        if ch == "o" and row + OPEN_HAT_ROWS < ROWS and text[offset + 1:offset + OPEN_HAT_ROWS + 1] == "." * OPEN_HAT_ROWS:
-            pattern.put(row + OPEN_HAT_ROWS, channel, KEY_OFF)
+        pattern.play(row, channel, note(name), instrument, volume * strength, TOM_PANS.get(ch))
+        if ch == "c":
+            pattern.off(row + 1, channel)
 
 
 def crescendo(pattern, channel, rows, start, end):
@@ -472,263 +650,351 @@ def crescendo(pattern, channel, rows, start, end):
         pattern.cells[row][channel][2] = vol(level)
 
 
-# Drum bars: 32 characters, one a row.
-FOUR = "k.......k.......k.......k......."
-FOUR_PUSH = "k.......k.......k.......k.....k."
-HALF_TIME = "k.............k.........k......."
-BACKBEAT = "....h...s...h.......h...s...h..."
-BACKBEAT_OPEN = "....o...s...o.......o...s...o..."
-BUSY = "..g.h.g.s.g.h.g...g.h.g.s.g.h.g."
-BUSY_OPEN = "..g.o...s.g.o.g...g.o...s.g.o.g."
-CRASH_BAR = "c.......s...h.......h...s...h..."
-HALF_HATS = "....h.......h...s.......h...h.g."
-FILL_SNARE = "s.r.s.r.S.s.S.S."                       # 16 rows
-FILL_TOMS = "t...t.m.m...l.l."                         # 16 rows
-ROLL = "r.r.r.r.r.r.r.r.r.r.r.r.r.r.r.r.rrrrrrrrrrrrrrrr"  # 48 rows
+def swell(pattern, first, last, peak=40):
+    """A rising wash of cymbal noise from row `first`, reaching `peak` at row `last`,
+    where the next crash takes over."""
+    pattern.put(first, CYMBALS, note("C-4"), CRASH, vol(2))
+    rows = last - first
+    step = max(1, round(peak / rows / (SPEED - 1)))
+    for r in range(first + 1, last):
+        pattern.put(r, CYMBALS, volume=vol_slide(step))
 
-# Phrases, one string a bar.
-HOOK = ["D5:4 F5:4 A5:4 C6:4 D6:4 C6:4 A5:4 F5:4", "D5:4 F5:4 Bb5:4 D6:4 E6:4 D6:4 C6:4 G5:4"]
+
+def echo_throw(pattern, notes, delay, level, pans, channel=EXTRA, instrument=BELL, fade=0.6):
+    """Repeats of the last notes of a phrase `delay` rows apart, fading and
+    alternating sides: a delay throw onto a voice of its own."""
+    for i, (row, pitch, _) in enumerate(notes):
+        at = row + delay
+        if at < ROWS:
+            pattern.play(at, channel, pitch, instrument, level * fade ** i, pans[i % len(pans)])
+
+
+# --- The music --------------------------------------------------------------
+
+# The hook, eight bars in sixteenths over Dm | Bb | F | C | Dm | Bb | Gm | Asus4 A:
+# a falling three-against-two figure (3+3+4+2+4) that ties over the third beat,
+# answered a third lower, a held bar, a scoop from B flat up to the top F, and
+# a 4-3 suspension.
+HOOK = [
+    "D6:3 C6:3 A5:4 G5:2 A5:4",
+    "Bb5:3 A5:3 F5:4 D5:2 F5:2 G5:2",
+    "A5:6 C6:2 A5:2 G5:2 F5:4",
+    "G5:4 E5:2 G5:6 A5:2 C6:2",
+    "D6:3 C6:3 A5:4 G5:2 A5:2 Bb5:2",
+    "D6:4~ F6:4! D6:4 C6:2 Bb5:2",
+    "Bb5:4 A5:2 G5:4 A5:2 Bb5:2 C6:2",
+    "D6:8 C#6:6 -:2",
+]
+# The second voice of the choruses: long-short-long against the hook's triplet
+# feel, rising where the hook falls.
+COUNTER = [
+    "A4:6 C5:2 D5:8",
+    "D5:6 C5:2 Bb4:4 C5:2 D5:2",
+    "C5:6 A4:2 C5:4 F5:4",
+    "E5:4 D5:2 C5:2 G4:8",
+    "D5:6 E5:2 F5:8",
+    "F5:8 D5:4 F5:4",
+    "D5:4 Bb4:4 D5:6 F5:2",
+    "E5:8 E5:4 A4:4",
+]
+# The verse: conversational, late entries, two-bar sentences answered a third lower.
 VERSE = [
-    ["A4:8 D5:4 E5:4 F5:8 E5:4 D5:4", "F5:8 D5:8 Bb4:12 -:4"],
-    ["A4:8 C5:4 D5:4 F5:8 E5:4 C5:4", "E5:8 D5:8 C5:12 -:4"],
-    ["A4:8 D5:4 E5:4 F5:8 A5:8", "Bb5:8 A5:4 G5:4 F5:8 D5:8"],
-    ["C5:8 F5:4 G5:4 A5:8 G5:4 F5:4", "E5:16v C#5:8 A4:8"],
+    "-:2 A4:2 D5:2 F5:4 E5:2 D5:2 E5:2",
+    "E5:6 D5:2 C5:4 -:4",
+    "-:2 F4:2 Bb4:2 D5:4 C5:2 Bb4:2 C5:2",
+    "C#5:6 B4:2 A4:4 -:4",
+    "-:2 A4:2 D5:2 F5:4 G5:2 A5:4",
+    "G5:6 E5:2 C5:4 D5:2 E5:2",
+    "F5:3 D5:3 Bb4:6 C5:2 D5:2",
+    "E5:6 D5:2 C5:8",
 ]
+# A line cliché under the verse's second half, entering a sixteenth late.
+VERSE_COUNTER = ["-:2 A4:14", "-:2 G4:14", "-:2 F4:14", "-:2 E4:10 -:4"]
 BREAKDOWN = [
-    ["G4:8 Bb4:8 D5:16v", "F5:8 E5:4 D5:4 A4:16v"],
-    ["Bb4:8 D5:8 F5:12 D5:4", "A4:8 D5:8 C#5:8 E5:8"],
+    "D5:6 C5:2 Bb4:4 A4:2 Bb4:2",
+    "D5:8 F5:6 E5:2",
+    "F5:6 E5:2 C5:8",
+    "D5:8 C#5:4 E5:2 A5:2",
 ]
-CHORUS = [
-    ["F5:8 Bb5:8 D6:12 C6:4", "C6:16v A5:8 F5:8"],
-    ["G5:8 C6:8 E6:12 D6:4", "D6:8 C6:4 A5:4 D6:16v"],
-    ["F5:8 Bb5:8 D6:12 C6:4", "C6:8 A5:8 F6:12 E6:4"],
-    ["D6:8 Bb5:8 G5:8 Bb5:8", "A5:16v C#6:8 E6:8"],
+SOLO = [
+    "A5:2 D6:2 C6:2 A5:2 F5:2 G5:2 A5:2 C6:2",
+    "E6:4~ D6:2 C6:2 G5:4 A5:2 G5:2",
+    "D6:2 C6:2 Bb5:2 A5:2 Bb5:4 C6:2 D6:2",
+    "E6:6 C#6:2 A5:4 E5:2 C#5:2",
 ]
-BRIDGE = [
-    ["G5:12 A5:4 Bb5:8 D6:8~", "D6:8 C6:4 Bb5:4 F5:16v"],
-    ["C5:8 F5:8 A5:12 G5:4", "G5:16v E5:8 C5:8"],
-    ["D5:8 G5:8 Bb5:12 C6:4~", "D6:16v A5:8 F5:8"],
-    ["F5:8 G5:8 Bb5:8 A5:8", "C#6:8 B5:4 A5:4 E5:16v"],
+BRIDGE_CALL = [
+    "D5:6 F5:2 Bb5:8",
+    "A5:6 G5:2 F5:8",
+    "E5:6 G5:2 C6:8",
+    "D6:6 C6:2 A5:8",
 ]
-RISER = ["D5:8 F5:8 Bb5:8 D6:8~", "D#6:8 B5:8 F#6:16v"]
-OUTRO = [["E5:8 G5:4 A5:4 G5:8 E5:4 D5:4", "F#5:8 A5:8 D6:16v"],
-         ["G5:8 F#5:4 E5:4 B5:16v", "E5:24v -:8"]]
-
-
-def solo_run(pattern, level):
-    """Sixteenth-note runs over the chord tones, up then down each half bar."""
-    notes = []
-    for start in range(0, ROWS, HALF_BAR):
-        tones = sorted(chord_tones(pattern.order, start))
-        root = lowest(parse_chord(chord_name(pattern.order, start))[0], note("C-5"))
-        ladder = sorted(p for p in range(root, root + 19) if pitch_class(p) in tones)
-        shape = [0, 1, 2, 3, 4, 3, 2, 1] if (start // HALF_BAR) % 2 == 0 else [4, 3, 2, 1, 2, 3, 4, 5]
-        for step, index in enumerate(shape):
-            row = start + 2 * step
-            pitch = ladder[min(index, len(ladder) - 1)]
-            pattern.put(row, LEAD, pitch, LEAD_SYNTH, vol(level * (1.0 if step % 2 == 0 else 0.8)))
-            notes.append((row, pitch, 2))
-    return notes
-
-
-# --- Sections ---------------------------------------------------------------
-
-MIX = {  # volume-column levels of each part at full strength, 0..64
-    "lead": 62, "echo": 34, "second": 46, "double": 50, "flute": 64, "solo": 58,
-    "bass": 64, "arps": 48, "pad": 54, "pluck line": 36,
-}
-
-
-def level(part, strength=1.0):
-    """A part's volume in a section played at `strength` of full."""
-    return MIX[part] * strength
+BRIDGE_ANSWER = [
+    "Bb5:8 D6:8~",
+    "C6:6 A5:2 F5:8",
+    "G5:4 Bb5:4 D6:8~",
+    "E6:8 C6:8",
+]
+# The bell's broken chords under the bridge's answer: three-three-two.
+BRIDGE_BELL = [
+    "F5:3 D5:3 Bb4:2 F5:3 D5:3 Bb4:2",
+    "C6:3 A5:3 F5:2 C6:3 A5:3 F5:2",
+    "D5:3 Bb4:3 G4:2 D5:3 Bb4:3 G4:2",
+    "G5:3 E5:3 C5:2 G5:3 E5:3 C5:2",
+]
+# The riser: up through B flat, then B major, a stop on beat three, a beat of
+# silence, and a sixteenth pickup up the leading tone into E minor.
+STOP_ROW = 48            # the riser's stop: everything hits beat three of its last bar, then a beat of silence
+RISER = ["D5:4 F5:4 Bb5:4 C6:2 D6:2", "D#6:4 F#6:4 B5:1! -:4 B5:1 C#6:1 D#6:1"]
 
 
 def intro(pattern, order):
-    """Orders 0-1: pads and a pluck line grow out of silence, hats, bass and kick
-    join, a snare roll leads into the drop."""
+    """Orders 0-1: pads out of silence on both sides, the hook's rhythm on a bell;
+    then hats, kick and bass come in, a snare build and a cymbal swell into the drop."""
     first = order == 0
-    for channel, voice_index in ((CHORDS, 2 if first else 0), (EXTRA, 1)):
-        pad(pattern, channel, voice_index, level("pad", 0.4 if first else 0.6),
-            rows=range(0, ROWS if first else 48))
+    pads(pattern, CHORDS, 36 if first else 38, swell=BAR if first else 0)
+    pads(pattern, LEAD, 30 if first else 34, floor="C-5", pan=WIDE_RIGHT, swell=BAR if first else 0)
     if first:
-        crescendo(pattern, CHORDS, range(ROWS), level("pad", 0.3), level("pad", 0.5))
-        crescendo(pattern, EXTRA, range(ROWS), level("pad", 0.3), level("pad", 0.5))
-        for row in range(ROWS):
-            if row % BAR:
-                pattern.put(row, CHORDS, effect=PANNING_SLIDE, parameter=SPREAD << 4)
-                pattern.put(row, EXTRA, effect=PANNING_SLIDE, parameter=SPREAD)
-    rhythm = "x...x...x...x...x...x...x...x..." if first else "x.x.x.x.x.x.x.x.x.x.x.x.x.x.x.x."
-    for row in range(ROWS):
-        if rhythm[row % BAR] != "x":
-            continue
-        tones = chord_tones(order, row)
-        root = lowest(parse_chord(chord_name(order, row))[0], note("D-5"))
-        ladder = [p for p in range(root, root + 13) if pitch_class(p) in tones]
-        step = (row // (4 if first else 2)) % 4
-        pattern.put(row, LEAD, ladder[[0, 2, 1, 3][step] % len(ladder)], PLUCK, vol(1))
-    crescendo(pattern, LEAD, range(ROWS), *((8, 20) if first else (20, level("pluck line"))))
-    if first:
-        drums(pattern, ["....g.......g.......h.......h.g."], start=BAR)
-        crescendo(pattern, PERC, range(BAR, ROWS), 6, 22)
+        line(pattern, EXTRA, ["-:16", HOOK[0]], BELL, 30)
+        drums(pattern, "g...g...g...g...h...g.g.h.g.h.g.", start=BAR)
+        crescendo(pattern, HATS, range(BAR, ROWS), 6, 20)
         return
-    bassline(pattern, "r...............r...............", level("bass", 0.7))
-    crescendo(pattern, BASS, range(ROWS), level("bass", 0.3), level("bass", 0.8))
-    for row in range(1, HALF_BAR):
-        pattern.put(row, BASS, volume=vol_slide(1))
-    drums(pattern, [FOUR, "k.......k.......k.......k.k.k.k."])
-    crescendo(pattern, KICKS, range(ROWS), 20, 56)
-    drums(pattern, ["....h.......h.......h.......h...", ROLL[:16] + ROLL[32:]])
-    crescendo(pattern, PERC, range(BAR, ROWS), 14, 60)
+    line(pattern, EXTRA, [HOOK[1], "E5:3 D5:3 E5:2 C#5:3 A4:3 E5:2"], BELL, 34)
+    drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......k...k.k.")
+    crescendo(pattern, KICKS, range(ROWS), 24, 52)
+    bassline(pattern, "..r-..r-..r-..o-", 1)
+    crescendo(pattern, BASS, range(ROWS), 18, 44)
+    drums(pattern, "h.g.h.g.h.g.h.g.h.g.h.g.h.g.h.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.")
+    crescendo(pattern, HATS, range(ROWS), 18, 30)
+    drums(pattern, "r.......r.......r...r...r...r..." "r...r...r...r...r.r.r.r.rrrrrrrr")
+    crescendo(pattern, SNARES, range(ROWS), 10, 54)
+    swell(pattern, 32, ROWS, 40)
 
 
 def drop(pattern, order):
-    """Order 2: the full beat arrives with the hook riff."""
-    bassline(pattern, "r...r...o...r...r...r...o...r...", level("bass"))
-    arpeggios(pattern, "x.....x.....x...x.....x.....x...", level("arps"))
-    drums(pattern, [FOUR, FOUR[:16] + FILL_TOMS])
-    drums(pattern, [CRASH_BAR, BACKBEAT[:16] + FILL_SNARE])
-    notes = line(pattern, LEAD, HOOK, LEAD_SYNTH, level("lead", 0.85))
-    echo(pattern, notes, 3, level("echo"), LEFT)
+    """Order 2: the full beat arrives with the hook's first phrase; a tom fill into the verse."""
+    drums(pattern, "c")
+    drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......t.m.l...")
+    drums(pattern, "........s.......r.......s......." "........s.......r.....s.S.S.S.S.")
+    drums(pattern, "h.g.h.g.h.g.h.g.h.g.h.g.h.g.h.g." "h.g.h.g.h.g.h.g.h.g.h.g........")
+    bassline(pattern, "..r-..r-..r-..o-", 46, rows=range(0, 48))
+    bassline(pattern, "..r-..r-..r-..o-" "r-r-o-F-", 46, rows=range(48, ROWS))
+    stabs(pattern, "x-.x-.x-...x-.x.", 32)
+    notes = line(pattern, LEAD, [HOOK[0], "Bb5:3 A5:3 F5:4 D5:6"], LEAD_SYNTH, 52)
+    echo_throw(pattern, notes[-2:], 6, 26, (WIDE_LEFT, WIDE_RIGHT))
+
+
+VERSE_KICK = "k.......b.......k.......b......."
+VERSE_SNARE = "........s...............s......."
+VERSE_HATS = "....h.......h.......h.......h..."
 
 
 def verse(pattern, order):
-    """Orders 3-6: the melody over a pulsing bass; the second half gains an echo."""
+    """Orders 3-6: held back: eighth hats, quiet stabs, the melody low; a line
+    cliché joins in the second half; small fills, different each time."""
     index = order - 3
-    bassline(pattern, "r...r...o...r...r...r...o...r.f." if index % 2 else "r...r...o...r...r...r...o...r...",
-             level("bass", 0.95))
-    arpeggios(pattern, "x.....x.....x...x.....x.....x...", level("arps", 0.9))
-    last = index == 3
-    drums(pattern, [FOUR, FOUR[:16] + (FILL_TOMS if last else FOUR[16:])], 0.9)
-    perc_end = FILL_SNARE if last else ("....h...s...h.hh" if index == 1 else BACKBEAT[16:])
-    drums(pattern, [CRASH_BAR if index == 0 else BACKBEAT, BACKBEAT[:16] + perc_end], 0.9)
-    notes = line(pattern, LEAD, VERSE[index], LEAD_SYNTH, level("lead", 0.9))
+    ends = [("k.......k.......", "........s.....r.", "g...h...g...h.h."),
+            ("k.......k.....k.", "........s...r.r.", "g...h...g...h..."),
+            ("k.......k.......", "........s.......", "g...h...g.h.h.h."),
+            ("k.......q...l.l.", "S.....s.s...s...", "................")]
+    kick_end, snare_end, hat_end = ends[index]
+    drums(pattern, VERSE_KICK + VERSE_KICK[:16] + kick_end, 0.95)
+    drums(pattern, VERSE_SNARE + VERSE_SNARE[:16] + snare_end, 0.95)
+    drums(pattern, VERSE_HATS + VERSE_HATS[:16] + hat_end)
+    if index == 0:
+        drums(pattern, "c")
+    bassline(pattern, "..r-..r-..r-..r-" if index % 2 == 0 else "..r-..r-..r-..o-", 44)
+    stabs(pattern, "x-..........x-.." if index < 2 else "x-.......x-.x-..", 40)
+    line(pattern, LEAD, VERSE[2 * index:2 * index + 2], LEAD_SYNTH, 56)
     if index >= 2:
-        echo(pattern, notes, 6, level("echo"), LEFT)
-    else:
-        pad(pattern, EXTRA, 1, level("pad", 0.5))
+        line(pattern, EXTRA, VERSE_COUNTER[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 20)
 
 
 def breakdown(pattern, order):
-    """Orders 7-8: no kick; a pad, long bass notes and a soft line; a roll back in."""
+    """Orders 7-8: no kick; pads on both sides, long bass notes, the flute sings;
+    then the kick comes back in quarters, toms and a snare build into the chorus."""
     index = order - 7
-    pad(pattern, CHORDS, 0, level("pad", 0.5 + 0.15 * index))
-    pad(pattern, EXTRA, 1, level("pad", 0.45 + 0.15 * index))
-    bassline(pattern, "r...............r...............", level("bass", 0.55 + 0.15 * index))
-    line(pattern, LEAD, BREAKDOWN[index], FLUTE, level("flute", 0.75))
+    pads(pattern, CHORDS, 34)
+    pads(pattern, EXTRA, 28, floor="C-5", pan=WIDE_RIGHT)
+    line(pattern, LEAD, BREAKDOWN[2 * index:2 * index + 2], FLUTE, 34)
     if index == 0:
-        drums(pattern, ["....g.......g.......g.......g...", "....h.......h.......h.......h.g."])
-    else:
-        drums(pattern, ["....h...r...h.......h...r...h...", "r.r.r.r.r.r.r.r." + "rrrrrrrrSSSSSSSS"])
-        crescendo(pattern, PERC, range(BAR, ROWS), 16, 58)
-        drums(pattern, ["................................", "................k...k...k.k.k.k."])
-        crescendo(pattern, KICKS, range(BAR, ROWS), 30, 56)
+        drums(pattern, "c", 0.7)
+        bassline(pattern, "r-------------..r-------------..", 38)
+        drums(pattern, "....g.......g.......g.......g..." "....g.......g.......g...g...g.g.")
+        drums(pattern, "................................" "........................r.....r.")
+        return
+    bassline(pattern, "r-------..r-..r-r-..r-..r-..r-..", 40)
+    drums(pattern, "k...............k..............." "k.......k.......k...k...k.k.k.k.")
+    crescendo(pattern, KICKS, range(ROWS), 30, 52)
+    drums(pattern, "....g.......g.......g.......g.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.")
+    drums(pattern, "........r...............r......." "r...r...r.r.r.r.s.s.s.s.SSSSSSSS")
+    crescendo(pattern, SNARES, range(BAR, ROWS), 20, 56)
+    swell(pattern, 48, ROWS, 30)
+
+
+CHORUS_KICK = "k.......b.......k.......b......."
+CHORUS_SNARE = "........s.......r.......s.....r."
+CHORUS_HATS = "h.g.o...h.g.o...h.g.o...h.g.o..."
 
 
 def chorus(pattern, order):
-    """Orders 9-12: the hook melody over driving octaves; a second voice the second time."""
+    """Orders 9-12: the hook over pads, the second voice on the flute, octave
+    bass off the beat, open hats; a different fill at the end of each phrase."""
     index = order - 9
-    bassline(pattern, "r...o...r...o...r...o...r...o...", level("bass"))
-    arpeggios(pattern, "x...x...x...x...x...x...x...x...", level("arps"))
-    last = index == 3
-    drums(pattern, [FOUR_PUSH, FOUR[:16] + (FILL_TOMS if last else FOUR_PUSH[16:])])
-    drums(pattern, [CRASH_BAR if index % 2 == 0 else BACKBEAT_OPEN,
-                    BACKBEAT_OPEN[:16] + (FILL_SNARE if last else BACKBEAT_OPEN[16:])])
-    notes = line(pattern, LEAD, CHORUS[index], LEAD_SYNTH, level("lead"))
-    if index < 2:
-        echo(pattern, notes, 6, level("echo"), LEFT)
-    else:
-        harmony(pattern, notes, level("second"))
+    ends = [("k.......k.......", "........s.....r.", "h.g.o...h.g.h.h."),
+            ("k.......k.....k.", "........s...s.S.", "h.g.o...h.g....."),
+            ("k.......k.......", "........s.....r.", "h.g.o...h.g.o..."),
+            ("k.....t.t.m.l...", "S...s...s.ss.sSS", "h.g.o...........")]
+    kick_end, snare_end, hat_end = ends[index]
+    drums(pattern, CHORUS_KICK + CHORUS_KICK[:16] + kick_end)
+    drums(pattern, CHORUS_SNARE + CHORUS_SNARE[:16] + snare_end)
+    drums(pattern, CHORUS_HATS + CHORUS_HATS[:16] + hat_end)
+    if index % 2 == 0:
+        drums(pattern, "c")
+    if index == 3:
+        swell(pattern, 48, ROWS, 30)
+    bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 44)
+    pads(pattern, CHORDS, 40)
+    line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 50)
+    line(pattern, EXTRA, COUNTER[2 * index:2 * index + 2], FLUTE, 22)
 
 
 def solo(pattern, order):
-    """Orders 13-14: sixteenth runs on the lead with an echo; pads hold the chords."""
+    """Orders 13-14: sixteenth-note runs with scoops over busy hats, stabs on the
+    left and a pad on the right."""
     index = order - 13
-    bassline(pattern, "r...r...o...r...r...r...o...r...", level("bass"))
-    pad(pattern, CHORDS, 1, level("pad", 0.8))
-    drums(pattern, [FOUR, FOUR[:16] + (FILL_TOMS if index else FOUR[16:])])
-    drums(pattern, [CRASH_BAR if index == 0 else BUSY, BUSY[:16] + (FILL_SNARE if index else BUSY[16:])])
-    notes = solo_run(pattern, level("solo"))
-    echo(pattern, notes, 3, level("echo"), LEFT)
+    drums(pattern, "k.......k.......k.......k......." + ("k.......k.......k.......k......." if index == 0
+                                                       else "k.......k.......k.....t.m.l....."))
+    drums(pattern, "........s.....r.........s....r.." + ("........s.....r.........s...r.r." if index == 0
+                                                       else "........s.....r...s.S.....S.S.S."))
+    drums(pattern, "h.g.h.g.h.g.h.g.h.g.h.g.h.g.h.g." + ("h.g.h.g.h.g.h.g.h.g.h.g.h.g.h.g." if index == 0
+                                                       else "h.g.h.g.h.g.h.g.h.g.h.g........"))
+    if index == 0:
+        drums(pattern, "c")
+    bassline(pattern, ".rr-.ro-.rr-.ro-" if index == 0 else ".rr-.ro-.rr-.rof", 48)
+    stabs(pattern, "x.x..x.x..x.x...", 40)
+    pads(pattern, EXTRA, 26, floor="E-4", pan=WIDE_RIGHT)
+    line(pattern, LEAD, SOLO[2 * index:2 * index + 2], LEAD_SYNTH, 50)
 
 
 def bridge(pattern, order):
-    """Orders 15-18: half time, a gliding lead over pads and slow plucks."""
+    """Orders 15-18: half time; the bell calls over wide pads, then the lead answers
+    with scoops while the bell breaks the chords."""
     index = order - 15
-    bassline(pattern, "r...........r...f...........r...", level("bass", 0.9))
-    arpeggios(pattern, "x.......x.......x.......x.......", level("arps", 0.8))
-    pad(pattern, EXTRA, 2, level("pad", 0.6))
     last = index == 3
-    drums(pattern, [HALF_TIME, HALF_TIME[:16] + (FILL_TOMS if last else HALF_TIME[16:])], 0.85)
-    drums(pattern, [CRASH_BAR if index == 0 else HALF_HATS,
-                    HALF_HATS[:16] + (FILL_SNARE if last else HALF_HATS[16:])], 0.85)
-    line(pattern, LEAD, BRIDGE[index], LEAD_SYNTH, level("lead", 0.85))
+    drums(pattern, "k.........k....." "................" "k.........k....." +
+          ("..........k....." if not last else "q...t.t.m.m.l..."))
+    drums(pattern, "................s..............." "................s......." +
+          ("........" if not last else "s.s.S.S."))
+    drums(pattern, "h...h...h...h.g.h...h...h...h.g." * 2 if index % 2 == 0
+          else "h...h.g.h...h...h...h.g.h...h..." + ("h...h.g.h...h...h...h.g.h...h..." if not last
+                                                   else "h...h.g.h...h..................."))
+    if index % 2 == 0:
+        drums(pattern, "c", 0.8 if index else 1.0)
+    if last:
+        swell(pattern, 48, ROWS, 30)
+    bassline(pattern, "r-----..r-r-..r-" if index % 2 == 0 else "r-----..r---o-f-", 46)
+    pads(pattern, CHORDS, 48)
+    if index < 2:
+        pads(pattern, LEAD, 32, floor="C-5", pan=WIDE_RIGHT)
+        line(pattern, EXTRA, BRIDGE_CALL[2 * index:2 * index + 2], BELL, 46)
+    else:
+        line(pattern, LEAD, BRIDGE_ANSWER[2 * (index - 2):2 * (index - 2) + 2], LEAD_SYNTH, 56)
+        line(pattern, EXTRA, BRIDGE_BELL[2 * (index - 2):2 * (index - 2) + 2], BELL, 28, pan=WIDE_RIGHT)
 
 
 def break_and_riser(pattern, order):
-    """Orders 19-20: drums and a bass riff, then a rising line and a snare roll into the
-    key change, with a beat's silence before it."""
+    """Orders 19-20: drums and a bass riff alone; then a rising line over building
+    stabs and a snare roll, a stop on beat three of the last bar, a beat of
+    silence, and a pickup into the key change."""
     if order == 19:
-        bassline(pattern, "r..r..o.r..r..o.r..r..o.r.o.f.o.", level("bass"))
-        arpeggios(pattern, "....x.......x.......x.......x...", level("arps", 0.6))
-        drums(pattern, [FOUR, FOUR])
-        drums(pattern, [BUSY, BUSY[:16] + "s.g.h.g.s.g.h.s."])
+        drums(pattern, "c")
+        drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......k.k.k.k.")
+        drums(pattern, "........s.....r.........s....r.." "........s.....r.........s.s.S.S.")
+        drums(pattern, "h.g.h.h.h.g.h.h.h.g.h.h.h.g.h.h." "h.g.h.h.h.g.h.h.h.g.h.h.h.h.h.h.")
+        bassline(pattern, "r-.r-.o.r-.rF-o.", 54, rows=range(0, BAR))
+        bassline(pattern, "r-.r-.o.r-.ro-F-", 54, rows=range(BAR, ROWS))
         return
-    bassline(pattern, "r.r.r.r.o.o.o.o.r.r.r.r.o.o.o.o.", level("bass", 0.9))
-    arpeggios(pattern, "x.x.x.x.x.x.x.x.x.x.x.x.x.x.x.x.", 1)
-    crescendo(pattern, CHORDS, range(ROWS), level("arps", 0.3), level("arps"))
-    line(pattern, LEAD, RISER, LEAD_SYNTH, level("lead", 0.9))
-    for channel in (BASS, CHORDS, LEAD):
-        pattern.cells[STOP_ROW][channel][:3] = [KEY_OFF, 0, 0]
-    drums(pattern, [FOUR, "k...k...k...k...k.k.k.k.kkkk...."])
-    drums(pattern, [ROLL[:32], ROLL[16:44] + "...."])
-    crescendo(pattern, PERC, range(ROWS), 20, 62)
+    drums(pattern, "k.......k.......k.......k......." "k...k...k...k...k...............")
+    drums(pattern, "r...r...r...r...r.r.r.r.r.r.r.r." "r.r.r.r.rrrrrrrrS...............")
+    crescendo(pattern, SNARES, range(0, 48), 14, 60)
+    drums(pattern, "h.h.h.h.h.h.h.h.h.h.h.h.h.h.h.h." "h.h.h.h.h.h.h.h.h...............")
+    drums(pattern, "c", start=STOP_ROW)
+    for row in (49, 50):                   # a hand on the cymbal: choked within two rows
+        pattern.put(row, CYMBALS, volume=vol_slide(-15))
+    bassline(pattern, "r-r-r-r-r-r-r-r-", 44, rows=range(0, 50))
+    stabs(pattern, "x.x.x.x.x.x.x.x.x.x.x.x.X.......", 30)
+    crescendo(pattern, CHORDS, range(0, 48), 18, 40)
+    line(pattern, LEAD, RISER, LEAD_SYNTH, 52)
+    swell(pattern, STOP_ROW + BEAT + STEP, ROWS, 36)
+
+
+FINALE = 1.25            # the last chorus plays its chorus parts this much louder (+2 dB)
+FINALE_SNARE = "........p.....r.........p....r.."
+FINALE_HATS = "hgh.o...hgh.o...hgh.o...hgh.o..."
 
 
 def climax(pattern, order):
-    """Orders 21-24: the chorus a tone higher, doubled an octave below, on the busiest beat."""
+    """Orders 21-24: the chorus a tone higher and bigger: a clap on the backbeat,
+    a crash every two bars, rolling bass, chord stabs thrown left and right."""
     index = order - 21
-    bassline(pattern, "r.r.o...r.r.o...r.r.o...r.o.f.o.", level("bass"))
-    arpeggios(pattern, "x...x...x...x...x...x...x...x...", level("arps", 1.1))
-    drums(pattern, [FOUR_PUSH, FOUR_PUSH])
-    drums(pattern, [CRASH_BAR if index % 2 == 0 else BUSY_OPEN, BUSY_OPEN])
-    notes = line(pattern, LEAD, CHORUS[index], LEAD_SYNTH, level("lead", 1.1), shift=2)
-    voice(pattern, EXTRA, [(row, pitch - 12, length) for row, pitch, length in notes], LEAD_SYNTH,
-          level("double"), LEFT)
+    last = index == 3
+    drums(pattern, "k.......b.......k.......b......." + ("k.......b.......k.......b.....k." if not last
+                                                       else "k.......b.......t.t.m.m.l.l.l..."), FINALE)
+    drums(pattern, FINALE_SNARE + ("........p.....r.........p...r..P" if not last
+                                   else "........P...S.S.s.s.S.s.S.S.S.S."), FINALE)
+    drums(pattern, FINALE_HATS + ("hgh.o...hgh.o...hgh.o...hgh.o..." if index % 2 == 0
+                                  else "hgh.o...hgh.o...hgh.o...hghhhhhh") if not last
+          else FINALE_HATS + "hgh.o...hgh.o..................", FINALE)
+    drums(pattern, "c", FINALE)
+    bassline(pattern, ".rrr.ror.rrr.rof" if not last else ".rrr.ror.rrr.ror", 46 * FINALE)
+    stabs(pattern, "x-.x-.x-..x-.x-.", 42, pans=(WIDE_LEFT, WIDE_RIGHT))
+    line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 64, shift=2)
+    line(pattern, EXTRA, COUNTER[2 * index:2 * index + 2], FLUTE, 30, shift=2)
 
 
 def outro(pattern, order):
-    """Orders 25-26: the verse's first line in E minor over thinning drums, a last chord."""
-    index = order - 25
-    bassline(pattern, "r...r...o...r...r...r...o...r..." if index == 0 else "r...............................",
-             level("bass", 0.9))
-    arpeggios(pattern, "x.....x.....x...x.....x.....x...", level("arps"))
-    drums(pattern, [FOUR, FOUR] if index == 0 else [FOUR, "k..............................."])
-    drums(pattern, [BACKBEAT, BACKBEAT] if index == 0 else [BACKBEAT, "c..............................."])
-    line(pattern, LEAD, OUTRO[index], LEAD_SYNTH, level("lead", 0.9))
-    pad(pattern, EXTRA, 1, level("pad", 0.6))
+    """Orders 25-26: one E minor hit, kick, crash, bass, pads wide and the lead's
+    last E, left to ring while the bell recalls the hook's first bar with its
+    echo thrown from side to side, all under the fade. The drums are done
+    after the hit, so the hats' channel holds the right-hand pad and the
+    snare's the bell's echo."""
+    if order == 26:
+        return
+    drums(pattern, "k")
+    drums(pattern, "c")
+    pattern.play(0, BASS, note("E-2"), BASS_SYNTH, 56)
+    pattern.off(40, BASS)
+    pattern.play(0, CHORDS, note("E-4"), PAD_MINOR, 42)
+    pattern.play(0, HATS, note("E-5"), PAD_MINOR, 34, WIDE_RIGHT)
+    line(pattern, LEAD, ["E6:12 -:20"], LEAD_SYNTH, 56)
+    notes = line(pattern, EXTRA, ["-:8 E6:3 D6:3 B5:4 A5:2 B5:6 -:6"], BELL, 30)
+    echo_throw(pattern, notes, 6, 22, (WIDE_LEFT, WIDE_RIGHT), channel=SNARES)
 
 
 SECTIONS = ([intro] * 2 + [drop] + [verse] * 4 + [breakdown] * 2 + [chorus] * 4 + [solo] * 2
             + [bridge] * 4 + [break_and_riser] * 2 + [climax] * 4 + [outro] * 2)
 
+FADE_FROM, FADE_TO = (25, 8), (26, 56)   # (order, row): the global volume falls from 64 to 0
+FADE_CHANNEL = CYMBALS
 
-def fade(pattern):
-    """Global-volume slides on channel 6: from 64 to 0 by order 26 row 56."""
-    slide_rows = {24: [24, 32, 40, 48, 56],
-                  25: [0, 8, 16, 24] + list(range(32, 61, 4)),
-                  26: list(range(0, 61, 4))}.get(pattern.order, [])
-    for row in slide_rows:
-        pattern.put(row, EXTRA, effect=GLOBAL_SLIDE, parameter=0x01)
-    if pattern.order == 26:
-        pattern.put(62, EXTRA, effect=GLOBAL_SLIDE, parameter=0x0F)
-        pattern.put(63, EXTRA, effect=SET_SPEED, parameter=0x00)
+
+def fade(patterns):
+    """Global-volume slides (H01, 2 a row at speed 3) spread evenly from
+    FADE_FROM to FADE_TO, so the volume falls in a straight line, and F00 at
+    the very end."""
+    first = FADE_FROM[0] * ROWS + FADE_FROM[1]
+    span = FADE_TO[0] * ROWS + FADE_TO[1] - first
+    slides = 64 // (SPEED - 1)
+    for k in range(slides):
+        at = first + (k * span) // (slides - 1)
+        patterns[at // ROWS].put(at % ROWS, FADE_CHANNEL, effect=GLOBAL_SLIDE, parameter=0x01)
+    patterns[-1].put(ROWS - 1, FADE_CHANNEL, effect=SET_SPEED, parameter=0x00)
 
 
 def end_notes(patterns):
     """Key-off every pitched note still sounding where its chord ends."""
     for channel in range(CHANNELS):
-        sounding, previous = False, None
+        sounding, previous, instrument = False, None, 0
         for pattern in patterns:
             for row in range(ROWS):
                 cell = pattern.cells[row][channel]
@@ -738,29 +1004,20 @@ def end_notes(patterns):
                 if cell[0] == KEY_OFF:
                     sounding = False
                 elif cell[0]:
-                    instrument = cell[1] or instrument_of(patterns, pattern, row, channel)
+                    instrument = cell[1] or instrument
                     sounding = instrument not in DRUM_INSTRUMENTS
                 previous = name
 
 
-def instrument_of(patterns, pattern, row, channel):
-    """The last instrument number written on a channel at or before a row."""
-    for earlier in reversed(patterns[:pattern.order + 1]):
-        last = ROWS - 1 if earlier is not pattern else row
-        for r in range(last, -1, -1):
-            if earlier.cells[r][channel][1]:
-                return earlier.cells[r][channel][1]
-    return 0
-
-
-def compose():
-    """Every order's pattern, in playing order."""
+def compose(kit):
+    """Every order's pattern, in playing order, for the instruments `kit`."""
+    DEFAULT_VOLUME.update({number: inst.get("volume", 64) for number, inst in enumerate(kit, start=1)})
     patterns = []
     for order, section in enumerate(SECTIONS):
         pattern = Pattern(order)
-        fade(pattern)
         section(pattern, order)
         patterns.append(pattern)
+    fade(patterns)
     end_notes(patterns)
     return patterns
 
@@ -768,11 +1025,12 @@ def compose():
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     out_path = argv[1] if len(argv) > 1 else os.path.join(here, "..", "assets", "module.xm")
+    kit = instruments()
     by_number = [None] * len(ORDERS)
-    for pattern in compose():
+    for pattern in compose(kit):
         by_number[ORDERS[pattern.order]] = pattern.rows()
     size = write_module(out_path, "Talix", "Brumvel's own tools", ORDERS, RESTART, CHANNELS,
-                        by_number, instruments(), SPEED, TEMPO)
+                        by_number, kit, SPEED, TEMPO)
     print("%s: %d bytes" % (out_path, size))
 
 

@@ -19,7 +19,8 @@ RELATIVE_GATE = -10.0           # LU below the ungated level
 JUMP_WINDOW = 0.5               # s
 INTRO_ORDERS = (0, 3)           # orders [first, last) before the verse
 VERSE_ORDERS = (3, 7)
-CLIMAX_ORDERS = (21, 24)
+CHORUS_ORDERS = (9, 13)
+CLIMAX_ORDERS = (21, 25)      # the last chorus, at full level up to the final hit
 
 
 def render(module, wav):
@@ -90,6 +91,7 @@ def figures(wav):
         wav, "pan=stereo|c0=0.5*c0+0.5*c1|c1=0.5*c0-0.5*c1,astats=measure_overall=none"))
     folded = ffmpeg_log(wav, "pan=stereo|c0=0.5*c0+0.5*c1|c1=0.5*c0+0.5*c1,ebur128")
     verse = gated_loudness(blocks_in(readings, *VERSE_ORDERS))
+    chorus = gated_loudness(blocks_in(readings, *CHORUS_ORDERS))
     climax = gated_loudness(blocks_in(readings, *CLIMAX_ORDERS))
     return {
         "integrated loudness (LUFS)": summary_value(log, "I:"),
@@ -97,6 +99,7 @@ def figures(wav):
         "true peak (dBTP)": summary_value(log, "Peak:"),
         "largest intro rise in 0.5 s (LU)": largest_rise(readings, *INTRO_ORDERS),
         "climax over verse (LU)": climax - verse,
+        "last chorus over chorus 1 (LU)": climax - chorus,
         "side over mid (dB)": side - mid,
         "mono fold-down loss (LU)": summary_value(log, "I:") - summary_value(folded, "I:"),
     }
@@ -108,6 +111,7 @@ LIMITS = {  # name: (lowest, highest) allowed
     "true peak (dBTP)": (None, -1.0),
     "largest intro rise in 0.5 s (LU)": (None, 6.0),
     "climax over verse (LU)": (2.0, None),
+    "last chorus over chorus 1 (LU)": (2.0, None),
     "side over mid (dB)": (-20.0, None),
     "mono fold-down loss (LU)": (None, 3.0),
 }
