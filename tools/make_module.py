@@ -265,7 +265,7 @@ def snare_wave():
         p2 += 2 * math.pi * 330 * drop / rate
         body = (math.sin(p1) + 0.5 * math.sin(p2)) * math.exp(-t * 24)
         crack = hiss[i] * math.exp(-t * 250)
-        out.append(0.9 * body + 1.6 * bright[i] * math.exp(-t * 13) + 0.8 * crack)
+        out.append(0.6 * body + 2.0 * bright[i] * math.exp(-t * 13) + 0.8 * crack)
     return normalised(saturate(out, 2.2), 127, clip8)
 
 
@@ -275,13 +275,13 @@ def clap_wave():
     rate = rate_of(SNARE_NOTE)
     snare = [v / 127.0 for v in snare_wave()]
     length = len(snare)
-    burst = bandpass(noise(length, 77), 1400, 1.2, rate)
+    burst = bandpass(noise(length, 77), 2200, 1.0, rate)
     out = []
     for i in range(length):
         t = i / rate
         hits = sum(math.exp(-(t - start) * 180) for start in (0.0, 0.011, 0.022, 0.034) if t >= start)
         tail = math.exp(-(t - 0.034) * 16) if t >= 0.034 else 0.0
-        out.append(0.75 * snare[i] + 2.2 * burst[i] * (hits + 0.6 * tail))
+        out.append(0.8 * snare[i] + 2.0 * burst[i] * (hits + 0.6 * tail))
     return normalised(saturate(out, 1.2), 127, clip8)
 
 
@@ -351,7 +351,7 @@ def instruments():
 
     def stab(shape):
         return dict(name="stab " + (shape or "M"), sample=stab_wave(shape), bits=16, loop=True, volume=32,
-                    panning=WIDE_LEFT, envelope=[(0, 64), (3, 48), (12, 30), (30, 24)], sustain=3, fadeout=2400)
+                    panning=WIDE_LEFT, envelope=[(0, 64), (3, 48), (12, 30), (30, 24)], sustain=3, fadeout=4000)
 
     return [
         dict(name="Talix by Brumvel", sample=lead_wave(), loop=True, volume=52,
@@ -618,10 +618,10 @@ def bassline(pattern, rhythm, level, rows=range(0, ROWS)):
 
 
 DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
-    "k": (KICKS, KICK, "C-4", 52), "b": (KICKS, KICK, "C-4", 44), "q": (KICKS, KICK, "C-4", 36),
+    "k": (KICKS, KICK, "C-4", 52), "b": (KICKS, KICK, "C-4", 38), "q": (KICKS, KICK, "C-4", 36),
     "t": (KICKS, TOM, "G-4", 36), "m": (KICKS, TOM, "D-4", 38), "l": (KICKS, TOM, "A-3", 40),
-    "s": (SNARES, SNARE, "C-4", 48), "S": (SNARES, SNARE, "C-4", 50), "r": (SNARES, SNARE, "C-4", 20),
-    "p": (SNARES, CLAP, "C-4", 50), "P": (SNARES, CLAP, "C-4", 56),
+    "s": (SNARES, SNARE, "C-4", 56), "S": (SNARES, SNARE, "C-4", 60), "r": (SNARES, SNARE, "C-4", 22),
+    "p": (SNARES, CLAP, "C-4", 54), "P": (SNARES, CLAP, "C-4", 60),
     "h": (HATS, HAT, "C-4", 40), "g": (HATS, HAT, "C-4", 25), "o": (HATS, OPEN_HAT, "C-4", 34),
     "c": (CYMBALS, CRASH, "C-4", 40),
 }
@@ -673,15 +673,15 @@ def echo_throw(pattern, notes, delay, level, pans, channel=EXTRA, instrument=BEL
 
 # The hook, eight bars in sixteenths over Dm | Bb | F | C | Dm | Bb | Gm | Asus4 A:
 # a falling three-against-two figure (3+3+4+2+4) that ties over the third beat,
-# answered a third lower, a held bar, a scoop from B flat up to the top F, and
-# a 4-3 suspension.
+# answered a third lower, a held bar, a scoop from B flat on the beat up to D
+# and on to the top F, and a 4-3 suspension.
 HOOK = [
     "D6:3 C6:3 A5:4 G5:2 A5:4",
     "Bb5:3 A5:3 F5:4 D5:2 F5:2 G5:2",
     "A5:6 C6:2 A5:2 G5:2 F5:4",
     "G5:4 E5:2 G5:6 A5:2 C6:2",
-    "D6:3 C6:3 A5:4 G5:2 A5:2 Bb5:2",
-    "D6:4~ F6:4! D6:4 C6:2 Bb5:2",
+    "D6:3 C6:3 A5:4 G5:2 A5:4",
+    "Bb5:1 D6:3~ F6:4! D6:4 C6:2 Bb5:2",
     "Bb5:4 A5:2 G5:4 A5:2 Bb5:2 C6:2",
     "D6:8 C#6:6 -:2",
 ]
@@ -711,9 +711,9 @@ VERSE = [
 # A line cliché under the verse's second half, entering a sixteenth late.
 VERSE_COUNTER = ["-:2 A4:14", "-:2 G4:14", "-:2 F4:14", "-:2 E4:10 -:4"]
 BREAKDOWN = [
-    "D5:6 C5:2 Bb4:4 A4:2 Bb4:2",
-    "D5:8 F5:6 E5:2",
-    "F5:6 E5:2 C5:8",
+    "D5:6 C5:2 Bb4:6 C5:2",
+    "D5:8 F5:6 G5:2",
+    "A5:6 G5:2 F5:8",
     "D5:8 C#5:4 E5:2 A5:2",
 ]
 SOLO = [
@@ -741,10 +741,10 @@ BRIDGE_BELL = [
     "D5:3 Bb4:3 G4:2 D5:3 Bb4:3 G4:2",
     "G5:3 E5:3 C5:2 G5:3 E5:3 C5:2",
 ]
-# The riser: up through B flat, then B major, a stop on beat three, a beat of
-# silence, and a sixteenth pickup up the leading tone into E minor.
+# The riser: up through B flat, then B major, a stop on beat three, a beat and
+# a quarter of silence, and two sixteenths up the leading tone into E minor.
 STOP_ROW = 48            # the riser's stop: everything hits beat three of its last bar, then a beat of silence
-RISER = ["D5:4 F5:4 Bb5:4 C6:2 D6:2", "D#6:4 F#6:4 B5:1! -:4 B5:1 C#6:1 D#6:1"]
+RISER = ["D5:4 F5:4 Bb5:4 C6:2 D6:2", "D#6:4 F#6:4 B5:1! -:5 C#6:1! D#6:1!"]
 
 
 def intro(pattern, order):
@@ -752,13 +752,14 @@ def intro(pattern, order):
     then hats, kick and bass come in, a snare build and a cymbal swell into the drop."""
     first = order == 0
     pads(pattern, CHORDS, 36 if first else 38, swell=BAR if first else 0)
-    pads(pattern, LEAD, 30 if first else 34, floor="C-5", pan=WIDE_RIGHT, swell=BAR if first else 0)
+    pads(pattern, LEAD, 30 if first else 34, floor="C-3", pan=WIDE_RIGHT, swell=BAR if first else 0)
     if first:
-        line(pattern, EXTRA, ["-:16", HOOK[0]], BELL, 30)
+        line(pattern, EXTRA, HOOK[:2], BELL, 30)
+        crescendo(pattern, EXTRA, range(ROWS), 18, 32)
         drums(pattern, "g...g...g...g...h...g.g.h.g.h.g.", start=BAR)
         crescendo(pattern, HATS, range(BAR, ROWS), 6, 20)
         return
-    line(pattern, EXTRA, [HOOK[1], "E5:3 D5:3 E5:2 C#5:3 A4:3 E5:2"], BELL, 34)
+    line(pattern, EXTRA, ["Bb5:3 A5:3 G5:4 D5:2 G5:2 A5:2", "E5:3 D5:3 E5:2 C#5:3 A4:3 E5:2"], BELL, 34)
     drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......k...k.k.")
     crescendo(pattern, KICKS, range(ROWS), 24, 52)
     bassline(pattern, "..r-..r-..r-..o-", 1)
@@ -853,7 +854,7 @@ def chorus(pattern, order):
     if index == 3:
         swell(pattern, 48, ROWS, 30)
     bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 44)
-    pads(pattern, CHORDS, 40)
+    pads(pattern, CHORDS, 36)
     line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 50)
     line(pattern, EXTRA, COUNTER[2 * index:2 * index + 2], FLUTE, 22)
 
@@ -904,8 +905,8 @@ def bridge(pattern, order):
 
 def break_and_riser(pattern, order):
     """Orders 19-20: drums and a bass riff alone; then a rising line over building
-    stabs and a snare roll, a stop on beat three of the last bar, a beat of
-    silence, and a pickup into the key change."""
+    stabs and a snare roll, a stop on beat three of the last bar, silence until
+    its last half beat, and a pickup with the snare into the key change."""
     if order == 19:
         drums(pattern, "c")
         drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......k.k.k.k.")
@@ -915,7 +916,7 @@ def break_and_riser(pattern, order):
         bassline(pattern, "r-.r-.o.r-.ro-F-", 54, rows=range(BAR, ROWS))
         return
     drums(pattern, "k.......k.......k.......k......." "k...k...k...k...k...............")
-    drums(pattern, "r...r...r...r...r.r.r.r.r.r.r.r." "r.r.r.r.rrrrrrrrS...............")
+    drums(pattern, "r...r...r...r...r.r.r.r.r.r.r.r." "r.r.r.r.rrrrrrrrS...........S.S.")
     crescendo(pattern, SNARES, range(0, 48), 14, 60)
     drums(pattern, "h.h.h.h.h.h.h.h.h.h.h.h.h.h.h.h." "h.h.h.h.h.h.h.h.h...............")
     drums(pattern, "c", start=STOP_ROW)
@@ -925,7 +926,6 @@ def break_and_riser(pattern, order):
     stabs(pattern, "x.x.x.x.x.x.x.x.x.x.x.x.X.......", 30)
     crescendo(pattern, CHORDS, range(0, 48), 18, 40)
     line(pattern, LEAD, RISER, LEAD_SYNTH, 52)
-    swell(pattern, STOP_ROW + BEAT + STEP, ROWS, 36)
 
 
 FINALE = 1.25            # the last chorus plays its chorus parts this much louder (+2 dB)
@@ -947,7 +947,7 @@ def climax(pattern, order):
           else FINALE_HATS + "hgh.o...hgh.o..................", FINALE)
     drums(pattern, "c", FINALE)
     bassline(pattern, ".rrr.ror.rrr.rof" if not last else ".rrr.ror.rrr.ror", 46 * FINALE)
-    stabs(pattern, "x-.x-.x-..x-.x-.", 42, pans=(WIDE_LEFT, WIDE_RIGHT))
+    stabs(pattern, "..x...x...x...x.", 46, pans=(WIDE_LEFT, WIDE_RIGHT))
     line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 64, shift=2)
     line(pattern, EXTRA, COUNTER[2 * index:2 * index + 2], FLUTE, 30, shift=2)
 
