@@ -51,7 +51,7 @@ GLOBAL_SLIDE, SET_SPEED = 0x11, 0xF
 PORTA_SPEED = 0x20       # 3xx: two semitones a tick, a quick scoop into the note
 CENTRE = 0x80
 # 8xx positions: pads, echoes and thrown stabs wide; the second voice right; kick, bass, lead and snare centred.
-WIDE_LEFT, LEFT, RIGHT, WIDE_RIGHT = 0x18, 0x48, 0xC0, 0xE8
+WIDE_LEFT, LEFT, RIGHT, WIDE_RIGHT = 0x10, 0x48, 0xC0, 0xF0
 
 
 def vol(level):
@@ -371,11 +371,11 @@ def instruments():
         dict(name="snare", sample=snare_wave(), volume=48, relative_note=SNARE_NOTE, panning=0x78),
         dict(name="clap", sample=clap_wave(), volume=50, relative_note=SNARE_NOTE, panning=0x78),
         dict(name="tom", sample=tom_wave(), volume=48, relative_note=TOM_NOTE),
-        dict(name="hat", sample=hat_wave(), volume=40, relative_note=HAT_NOTE, panning=0xC0),
+        dict(name="hat", sample=hat_wave(), volume=40, relative_note=HAT_NOTE, panning=0xD0),
         dict(name="open hat", sample=open_hat_wave(), loop=(1024, 2048), volume=34, relative_note=CYMBAL_NOTE,
-             panning=0xC0, envelope=[(0, 64), (3, 40), (10, 16), (16, 0)]),
+             panning=0xD0, envelope=[(0, 64), (3, 40), (10, 16), (16, 0)]),
         dict(name="crash", sample=crash_wave(), loop=(2048, 4096), volume=40, relative_note=CYMBAL_NOTE,
-             panning=0x40, envelope=[(0, 64), (4, 46), (30, 26), (90, 10), (170, 0)], sustain=0, fadeout=300),
+             panning=0x30, envelope=[(0, 64), (4, 46), (30, 26), (90, 10), (170, 0)], sustain=0, fadeout=300),
     ]
 
 
@@ -625,7 +625,7 @@ DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
     "h": (HATS, HAT, "C-4", 40), "g": (HATS, HAT, "C-4", 25), "o": (HATS, OPEN_HAT, "C-4", 34),
     "c": (CYMBALS, CRASH, "C-4", 40),
 }
-TOM_PANS = {"t": 0xC0, "m": 0x80, "l": 0x40}
+TOM_PANS = {"t": 0xC8, "m": 0x80, "l": 0x38}
 
 
 def drums(pattern, text, strength=1.0, start=0):
@@ -781,6 +781,7 @@ def drop(pattern, order):
     bassline(pattern, "..r-..r-..r-..o-" "r-r-o-F-", 46, rows=range(48, ROWS))
     stabs(pattern, "x-.x-.x-...x-.x.", 32)
     notes = line(pattern, LEAD, [HOOK[0], "Bb5:3 A5:3 F5:4 D5:6"], LEAD_SYNTH, 52)
+    pads(pattern, EXTRA, 28, floor="C-3", pan=WIDE_RIGHT, rows=range(0, 48))
     echo_throw(pattern, notes[-2:], 6, 26, (WIDE_LEFT, WIDE_RIGHT))
 
 
@@ -941,7 +942,7 @@ def climax(pattern, order):
     drums(pattern, "k.......b.......k.......b......." + ("k.......b.......k.......b.....k." if not last
                                                        else "k.......b.......t.t.m.m.l.l.l..."), FINALE)
     drums(pattern, FINALE_SNARE + ("........p.....r.........p...r..P" if not last
-                                   else "........P...S.S.s.s.S.s.S.S.S.S."), FINALE)
+                                   else "........P...S.S.s.s.S.s.S...P.P."), FINALE)
     drums(pattern, FINALE_HATS + ("hgh.o...hgh.o...hgh.o...hgh.o..." if index % 2 == 0
                                   else "hgh.o...hgh.o...hgh.o...hghhhhhh") if not last
           else FINALE_HATS + "hgh.o...hgh.o..................", FINALE)
@@ -961,6 +962,7 @@ def outro(pattern, order):
     if order == 26:
         return
     drums(pattern, "k")
+    drums(pattern, "P")
     drums(pattern, "c")
     pattern.play(0, BASS, note("E-2"), BASS_SYNTH, 56)
     pattern.off(40, BASS)
