@@ -813,7 +813,7 @@ def verse(pattern, order):
 
 def breakdown(pattern, order):
     """Orders 7-8: no kick; pads on both sides, long bass notes, the flute sings;
-    then the kick comes back in quarters, toms and a snare build into the chorus."""
+    then the kick comes back, and toms climb under snare accents into the chorus."""
     index = order - 7
     pads(pattern, CHORDS, 34)
     pads(pattern, EXTRA, 28, floor="C-5", pan=WIDE_RIGHT)
@@ -825,11 +825,11 @@ def breakdown(pattern, order):
         drums(pattern, "................................" "........................r.....r.")
         return
     bassline(pattern, "r-------..r-..r-r-..r-..r-..r-..", 40)
-    drums(pattern, "k...............k..............." "k.......k.......k...k...k.k.k.k.")
+    drums(pattern, "k...............k..............." "k.......l...l...m...m...t.t.t...")
     crescendo(pattern, KICKS, range(ROWS), 30, 52)
     drums(pattern, "....g.......g.......g.......g.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.")
-    drums(pattern, "........r...............r......." "r...r...r.r.r.r.s.s.s.s.SSSSSSSS")
-    crescendo(pattern, SNARES, range(BAR, ROWS), 20, 56)
+    drums(pattern, "........r...............r......." "........s.......s.......s.s.S.SS")
+    crescendo(pattern, SNARES, range(BAR, ROWS), 30, 60)
     swell(pattern, 48, ROWS, 30)
 
 
@@ -845,7 +845,7 @@ def chorus(pattern, order):
     ends = [("k.......k.......", "........s.....r.", "h.g.o...h.g.h.h."),
             ("k.......k.....k.", "........s...s.S.", "h.g.o...h.g....."),
             ("k.......k.......", "........s.....r.", "h.g.o...h.g.o..."),
-            ("k.....t.t.m.l...", "S...s...s.ss.sSS", "h.g.o...........")]
+            ("k.....l.l.m.t...", "S...s...s.ss.sSS", "h.g.o...........")]
     kick_end, snare_end, hat_end = ends[index]
     drums(pattern, CHORUS_KICK + CHORUS_KICK[:16] + kick_end)
     drums(pattern, CHORUS_SNARE + CHORUS_SNARE[:16] + snare_end)
@@ -864,16 +864,15 @@ def solo(pattern, order):
     """Orders 13-14: sixteenth-note runs with scoops over busy hats, stabs on the
     left and a pad on the right."""
     index = order - 13
-    drums(pattern, "k.......k.......k.......k......." + ("k.......k.......k.......k......." if index == 0
-                                                       else "k.......k.......k.....t.m.l....."))
+    drums(pattern, "k.......k.......k.......k......." * 2)
     drums(pattern, "........s.....r.........s....r.." + ("........s.....r.........s...r.r." if index == 0
-                                                       else "........s.....r...s.S.....S.S.S."))
+                                                       else "........s.....r.....S.s.S.S.SSSS"))
     drums(pattern, "h.g.h.g.h.g.h.g.h.g.h.g.h.g.h.g." + ("h.g.h.g.h.g.h.g.h.g.h.g.h.g.h.g." if index == 0
                                                        else "h.g.h.g.h.g.h.g.h.g.h.g........"))
     if index == 0:
         drums(pattern, "c")
-    bassline(pattern, ".rr-.ro-.rr-.ro-" if index == 0 else ".rr-.ro-.rr-.rof", 48)
-    stabs(pattern, "x.x..x.x..x.x...", 40)
+    bassline(pattern, ".rr-.ro-.rr-.ro-" if index == 0 else ".rr-.ro-.rr-.rof", 44)
+    stabs(pattern, "x.x..x.x..x.x...", 34)
     pads(pattern, EXTRA, 26, floor="E-4", pan=WIDE_RIGHT)
     line(pattern, LEAD, SOLO[2 * index:2 * index + 2], LEAD_SYNTH, 50)
 
@@ -906,19 +905,19 @@ def bridge(pattern, order):
 
 def break_and_riser(pattern, order):
     """Orders 19-20: drums and a bass riff alone; then a rising line over building
-    stabs and a snare roll, a stop on beat three of the last bar, silence until
+    stabs and claps, a stop on beat three of the last bar, silence until
     its last half beat, and a pickup with the snare into the key change."""
     if order == 19:
         drums(pattern, "c")
         drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......k.k.k.k.")
-        drums(pattern, "........s.....r.........s....r.." "........s.....r.........s.s.S.S.")
+        drums(pattern, "........s.....r.........s....r.." "........s.....r.........s.s.S...")
         drums(pattern, "h.g.h.h.h.g.h.h.h.g.h.h.h.g.h.h." "h.g.h.h.h.g.h.h.h.g.h.h.h.h.h.h.")
         bassline(pattern, "r-.r-.o.r-.rF-o.", 54, rows=range(0, BAR))
         bassline(pattern, "r-.r-.o.r-.ro-F-", 54, rows=range(BAR, ROWS))
         return
     drums(pattern, "k.......k.......k.......k......." "k...k...k...k...k...............")
-    drums(pattern, "r...r...r...r...r.r.r.r.r.r.r.r." "r.r.r.r.rrrrrrrrS...........S.S.")
-    crescendo(pattern, SNARES, range(0, 48), 14, 60)
+    drums(pattern, "p.......p.......p...p...p...p..." "p...p...p.p.p.p.P...........S.S.")
+    crescendo(pattern, SNARES, range(0, 48), 20, 60)
     drums(pattern, "h.h.h.h.h.h.h.h.h.h.h.h.h.h.h.h." "h.h.h.h.h.h.h.h.h...............")
     drums(pattern, "c", start=STOP_ROW)
     for row in (49, 50):                   # a hand on the cymbal: choked within two rows
