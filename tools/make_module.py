@@ -17,9 +17,9 @@ crash with its swells on its own so that it rings.
 Every pitched instrument is tuned so that a written note sounds at its own
 pitch (C-4 is middle C), and every pitched note ends, by a new note or a
 key-off, at the latest where the chord it was written for ends. Drum and
-noise samples are made at the rate they are played at (a power-of-two-ish
-step of 8363 Hz chosen by their relative note), so no player has to
-resample noise far above its output rate.
+noise samples are made at the rate they are played at (8363 Hz shifted by
+the whole semitones of their relative note), so no player has to resample
+noise far above its output rate and both players sound alike.
 
 Usage: make_module.py [OUT.xm]   (defaults to assets/module.xm beside this folder)
 """
@@ -46,12 +46,11 @@ DRUM_INSTRUMENTS = {KICK, SNARE, CLAP, TOM, HAT, OPEN_HAT, CRASH}
 SAMPLE_RATE = 8363       # Hz: XM plays a sample unshifted at C-4 at this rate
 CYCLE = 32               # frames in one period of a pitched waveform at C-4 (261 Hz)
 
-ARPEGGIO, PORTA_DOWN, TONE_PORTA, SET_PANNING = 0x0, 0x2, 0x3, 0x8
+TONE_PORTA, SET_PANNING = 0x3, 0x8
 GLOBAL_SLIDE, SET_SPEED = 0x11, 0xF
 PORTA_SPEED = 0x20       # 3xx: two semitones a tick, a quick scoop into the note
-CENTRE = 0x80
-# 8xx positions: pads, echoes and thrown stabs wide; the second voice right; kick, bass, lead and snare centred.
-WIDE_LEFT, LEFT, RIGHT, WIDE_RIGHT = 0x10, 0x48, 0xC0, 0xF0
+# 8xx positions for pads, echoes and thrown stabs (kick, bass, lead and snare stay centred).
+WIDE_LEFT, WIDE_RIGHT = 0x10, 0xF0
 
 
 def vol(level):
@@ -340,9 +339,6 @@ def crash_wave():
     return noise_loop(2048, 4096, rate_of(CYMBAL_NOTE), 11, 2500)
 
 
-TICKS_A_ROW = SPEED
-
-
 def instruments():
     """The instruments, in instrument-number order."""
     def pad(shape):
@@ -422,11 +418,6 @@ def chord_tones(order, row):
     """Pitch classes of the chord at a row."""
     root, shape = parse_chord(chord_name(order, row))
     return {(root + interval) % 12 for interval in shape}
-
-
-def pitch_class(pitch):
-    """0 for any C, 1 for C#, ... of an XM note number (1 is C-0)."""
-    return (pitch - 1) % 12
 
 
 def lowest(tone, floor):
