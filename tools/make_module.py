@@ -536,19 +536,29 @@ def scoop(pattern, row, channel, source, target, level):
 
 def pads(pattern, channel, level, floor="C-4", pan=None, rows=range(0, ROWS), swell=0):
     """One held chord (a pad instrument on the root) per chord of the plan;
-    `swell` rows of rising volume from half of `level` at each chord."""
+    the first rises from half of `level` over `swell` rows, the rest start at `level`."""
     previous = None
     for row in rows:
         name = chord_name(pattern.order, row)
         if name == previous:
             continue
+        first = previous is None
         previous = name
         root = root_note(pattern.order, row, note(floor))
         pattern.play(row, channel, root, chord_instrument(pattern.order, row, "pad"),
-                     level / 2 if swell else level, pan)
-        for r in range(row + 1, min(row + swell, ROWS)):
-            pattern.put(r, channel, volume=vol_slide(max(1, round(level / 2 / swell / (SPEED - 1)))))
+                     level / 2 if swell and first else level, pan)
+        if swell and first:
+            rise(pattern, channel, row, row + swell, level - round(level / 2))
     pattern.off(rows[-1] + 1, channel)
+
+
+def rise(pattern, channel, first, last, amount):
+    """Raise a channel's volume by `amount` between rows `first` and `last` with
+    volume-column slides of one a tick, spread evenly over the rows."""
+    slides = max(1, round(amount / (SPEED - 1)))
+    span = last - first - 1
+    for k in range(slides):
+        pattern.put(first + 1 + (k * span) // slides, channel, volume=vol_slide(1))
 
 
 def stabs(pattern, rhythm, level, channel=CHORDS, floor="A-3", pans=None):
@@ -645,10 +655,7 @@ def swell(pattern, first, last, peak=40):
     """A rising wash of cymbal noise from row `first`, reaching `peak` at row `last`,
     where the next crash takes over."""
     pattern.put(first, CYMBALS, note("C-4"), CRASH, vol(2))
-    rows = last - first
-    step = max(1, round(peak / rows / (SPEED - 1)))
-    for r in range(first + 1, last):
-        pattern.put(r, CYMBALS, volume=vol_slide(step))
+    rise(pattern, CYMBALS, first, last, peak - 2)
 
 
 def echo_throw(pattern, notes, delay, level, pans, channel=EXTRA, instrument=BELL, fade=0.6):
@@ -752,26 +759,26 @@ def intro(pattern, order):
         return
     line(pattern, EXTRA, ["Bb5:3 A5:3 G5:4 D5:2 G5:2 A5:2", "E5:3 D5:3 E5:2 C#5:3 A4:3 E5:2"], BELL, 34)
     drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......k...k.k.")
-    crescendo(pattern, KICKS, range(ROWS), 24, 52)
+    crescendo(pattern, KICKS, range(ROWS), 24, 46)
     bassline(pattern, "..r-..r-..r-..o-", 1)
     crescendo(pattern, BASS, range(ROWS), 18, 44)
     drums(pattern, "h.g.h.g.h.g.h.g.h.g.h.g.h.g.h.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.")
     crescendo(pattern, HATS, range(ROWS), 18, 30)
     drums(pattern, "r.......r.......r...r...r...r..." "r...r...r...r...r.r.r.r.rrrrrrrr")
-    crescendo(pattern, SNARES, range(ROWS), 10, 54)
-    swell(pattern, 32, ROWS, 40)
+    crescendo(pattern, SNARES, range(ROWS), 10, 34)
+    swell(pattern, 32, ROWS, 28)
 
 
 def drop(pattern, order):
     """Order 2: the full beat arrives with the hook's first phrase; a tom fill into the verse."""
     drums(pattern, "c")
     drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......t.m.l...")
-    drums(pattern, "........s.......r.......s......." "........s.......r.....s.S.S.S.S.")
+    drums(pattern, "........s.......r.......s......." "........s.......r.....s.s.S.s.S.")
     drums(pattern, "h.g.h.g.h.g.h.g.h.g.h.g.h.g.h.g." "h.g.h.g.h.g.h.g.h.g.h.g........")
     bassline(pattern, "..r-..r-..r-..o-", 46, rows=range(0, 48))
     bassline(pattern, "..r-..r-..r-..o-" "r-r-o-F-", 46, rows=range(48, ROWS))
-    stabs(pattern, "x-.x-.x-...x-.x.", 32)
-    notes = line(pattern, LEAD, [HOOK[0], "Bb5:3 A5:3 F5:4 D5:6"], LEAD_SYNTH, 52)
+    stabs(pattern, "x-.x-.x-...x-.x.", 36)
+    notes = line(pattern, LEAD, [HOOK[0], "Bb5:3 A5:3 F5:4 D5:6"], LEAD_SYNTH, 54)
     pads(pattern, EXTRA, 28, floor="C-3", pan=WIDE_RIGHT, rows=range(0, 48))
     echo_throw(pattern, notes[-2:], 6, 26, (WIDE_LEFT, WIDE_RIGHT))
 
