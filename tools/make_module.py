@@ -859,7 +859,7 @@ def chorus(pattern, order):
 
 
 def solo(pattern, order):
-    """Orders 13-14: sixteenth-note runs with scoops over busy hats, stabs on the
+    """Orders 13-14: sixteenth-note runs with a scoop over busy hats, stabs on the
     left and a pad on the right."""
     index = order - 13
     drums(pattern, "k.......k.......k.......k......." * 2)
