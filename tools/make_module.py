@@ -25,6 +25,7 @@ Usage: make_module.py [OUT.xm]   (defaults to assets/module.xm beside this folde
 """
 import math
 import os
+from fractions import Fraction
 import random
 import sys
 
@@ -40,9 +41,17 @@ ORDERS = [0, 1, 4, 5, 6, 7, 8, 9, 2, 3] + list(range(10, 27))
 RESTART = 18
 CHANNELS = 8
 KICKS, BASS, CHORDS, LEAD, SNARES, HATS, EXTRA, CYMBALS = range(CHANNELS)
-(LEAD_SYNTH, BELL, FLUTE, BASS_SYNTH, PAD_MINOR, PAD_MAJOR, PAD_FIFTH,
- STAB_MINOR, STAB_MAJOR, STAB_FIFTH, KICK, SNARE, CLAP, TOM, HAT, OPEN_HAT, CRASH) = range(1, 18)
-DRUM_INSTRUMENTS = {KICK, SNARE, CLAP, TOM, HAT, OPEN_HAT, CRASH}
+# Chords are voiced: each shape is one inversion of a triad (or a bare fifth),
+# given as semitones above its lowest note, with that lowest note doubled an
+# octave up. A chord is played on its lowest note with the shape's instrument.
+SHAPES = [("m", 0, (0, 3, 7, 12)), ("m", 1, (0, 4, 9, 12)), ("m", 2, (0, 5, 8, 12)),
+          ("", 0, (0, 4, 7, 12)), ("", 1, (0, 3, 8, 12)), ("", 2, (0, 5, 9, 12)),
+          ("5", 0, (0, 7, 12))]
+LEAD_SYNTH, BELL, FLUTE, BASS_SYNTH = range(1, 5)
+PAD_FIRST = 5                               # one pad instrument per shape...
+STAB_FIRST = PAD_FIRST + len(SHAPES)        # ...and one stab instrument per shape
+KICK, SNARE, CLAP, TOM, HAT, CRASH = range(STAB_FIRST + len(SHAPES), STAB_FIRST + len(SHAPES) + 6)
+DRUM_INSTRUMENTS = {KICK, SNARE, CLAP, TOM, HAT, CRASH}
 SAMPLE_RATE = 8363       # Hz: XM plays a sample unshifted at C-4 at this rate
 CYCLE = 32               # frames in one period of a pitched waveform at C-4 (261 Hz)
 
@@ -86,16 +95,18 @@ def normalised(values, peak, clip):
     return [clip(v * peak / top) for v in values]
 
 
-def harmonics(length, cycles, amplitudes):
-    """A loop of `length` frames holding `cycles` periods of a harmonic series
-    (harmonics at or above half the frames a period are left out: no aliasing)."""
+def harmonics(length, cycles, amplitudes, shift=0.0):
+    """A loop of `length` frames holding `cycles` periods of a harmonic series,
+    started `shift` periods late (harmonics at or above half the frames a
+    period are left out: no aliasing)."""
     out = [0.0] * length
     for k, amplitude in enumerate(amplitudes, start=1):
         if amplitude == 0.0 or 2 * k * cycles >= length:
             continue
         step = 2 * math.pi * k * cycles / length
+        phase = 2 * math.pi * k * shift
         for i in range(length):
-            out[i] += amplitude * math.sin(step * i)
+            out[i] += amplitude * math.sin(step * i + phase)
     return out
 
 
@@ -148,17 +159,21 @@ def saturate(values, drive):
     return [math.tanh(drive * v) for v in values]
 
 
-LEAD_FINETUNE = -8  # 1/128 semitones: centres the pair of voices, an eighth of a semitone apart, on the pitch
-
-
 def lead_wave():
-    """A saw and a square an eighth of a semitone apart, 128 periods long, so
-    that they beat slowly: a wide, bright lead."""
+    """A saw and a square on the pitch, with two saws a cycle a loop either side
+    (an eighth of a semitone) that have no fundamental: their harmonics shimmer
+    against the middle voice, a thick lead, while the fundamental stays steady
+    (the level swings 2 dB over the loop, not the 12 dB of voices beating at
+    the fundamental). 128 periods long, so the shimmer is slow."""
     cycles = 128
     length = cycles * CYCLE
-    low = harmonics(length, cycles, saw(15, 10.0))
-    high = harmonics(length, cycles + 1, square(15, 6.0))
-    return normalised([0.5 * a + 0.7 * b for a, b in zip(low, high)], 120, clip8)
+    middle = [0.5 * a + 0.7 * b for a, b in zip(saw(15, 10.0), square(15, 6.0))]
+    edges = [0.0] + saw(15, 10.0)[1:]
+    total = harmonics(length, cycles, middle)
+    for detune in (-1, 1):
+        for i, v in enumerate(harmonics(length, cycles + detune, edges)):
+            total[i] += 0.4 * v
+    return normalised(total, 120, clip8)
 
 
 BELL_ATTACK = 8          # periods of bright attack before the one-period loop
@@ -187,44 +202,55 @@ def flute_wave():
 
 def bass_wave():
     """A saw and a square with their upper harmonics rolled off: round, with an
-    edge. Twice CYCLE long for more harmonics, so retuned an octave up
+    edge. The fundamental is held 6 dB down so that the bass sits on its second
+    and third harmonics (110-330 Hz for A1) and leaves the lowest octave to the
+    kick. Twice CYCLE long for more harmonics, so retuned an octave up
     (relative note +12)."""
     edge = [a + 0.6 * b for a, b in zip(saw(31, 8.0), square(31, 6.0))]
+    edge[0] *= 0.5
     return normalised(harmonics(2 * CYCLE, 1, edge), 32000, clip16)
 
 
-# Chord shapes as whole cycles of their notes in one loop, against ROOT_CYCLES
-# of the root: the nearest whole numbers to equal temperament (within 4 cents).
-ROOT_CYCLES = 80
-PAD_VOICES = {"m": (80, 95, 120, 160), "": (80, 101, 120, 160), "5": (80, 120, 160)}
+ROOT_CYCLES = 80         # cycles of a pad's lowest note in its loop
+PAD_CYCLE = 16           # frames a period of the lowest note: played an octave up (relative note +12)
 
 
-def pad_wave(shape):
-    """A whole chord in one loop, each note two soft saws one cycle a loop apart:
-    a slow chorus. Played on the chord's root."""
-    length = ROOT_CYCLES * CYCLE
+GOLDEN = (math.sqrt(5) - 1) / 2
+
+
+def pad_wave(intervals):
+    """A voiced chord in one loop, each note two soft saws one cycle a loop apart
+    (a slow chorus, about 3.5 Hz at middle C); each note is the nearest whole
+    number of cycles to equal temperament (within 7 cents). Played on its lowest
+    note. The notes start at scattered phases and their pairs beat in turn, not
+    together: an ensemble rather than a tremolo, and 3 dB less peak for its loudness."""
+    length = ROOT_CYCLES * PAD_CYCLE
     total = [0.0] * length
-    for cycles in PAD_VOICES[shape]:
+    for n, interval in enumerate(intervals):
+        cycles = round(ROOT_CYCLES * 2 ** (interval / 12))
         for detune in (0, 1):
-            for i, v in enumerate(harmonics(length, cycles + detune, saw(12, 3.0))):
+            shift = (n * GOLDEN) % 1 + detune * (n / len(intervals) + 0.5)
+            for i, v in enumerate(harmonics(length, cycles + detune, saw(8, 3.0), shift)):
                 total[i] += v
     return normalised(total, 120, clip8)
 
 
-# The same chords in just intonation, in the shortest loop that holds them: a
-# static, bright stab.
-STAB_VOICES = {"m": (10, 12, 15, 20), "": (4, 5, 6, 8), "5": (2, 3, 4)}
+JUST = {0: Fraction(1), 3: Fraction(6, 5), 4: Fraction(5, 4), 5: Fraction(4, 3), 7: Fraction(3, 2),
+        8: Fraction(8, 5), 9: Fraction(5, 3), 12: Fraction(2)}
 
 
-def stab_wave(shape):
-    """A whole chord of bright saws in a short loop, played on the chord's root."""
-    cycles = STAB_VOICES[shape]
+def stab_wave(intervals):
+    """The same voiced chord in just intonation, in the shortest loop that holds
+    it whole: bright, static saws. Played on its lowest note."""
+    ratios = [JUST[i] for i in intervals]
+    scale = math.lcm(*(r.denominator for r in ratios))
+    cycles = [int(r * scale) for r in ratios]
     length = cycles[0] * CYCLE
     total = [0.0] * length
     for c in cycles:
         for i, v in enumerate(harmonics(length, c, saw(16, 6.0))):
             total[i] += v
-    return normalised(total, 30000, clip16)
+    return normalised(total, 120, clip8)
 
 
 KICK_NOTE = 7            # relative note: the kick is made at 8363 Hz * 2^(7/12)
@@ -234,19 +260,27 @@ HAT_NOTE = 24
 CYMBAL_NOTE = 19
 
 
+def faded(values, rate, seconds=0.012):
+    """The last `seconds` of a one-shot faded out, so that it ends in silence
+    rather than being cut."""
+    n = int(seconds * rate)
+    return values[:-n] + [v * (n - i) / n for i, v in enumerate(values[-n:])]
+
+
 def kick_wave():
-    """A sine that drops from 190 Hz to 50 Hz in its first 60 ms, driven into
-    soft clipping, with a short click on top: punch and a low body."""
+    """A sine that drops from 200 Hz to 47 Hz in its first 60 ms, driven into
+    soft clipping, with a short click on top: punch, and a tight body below
+    the bass's lowest fundamental (55 Hz) that is gone within a quarter second."""
     rate = rate_of(KICK_NOTE)
     clicks = noise(int(0.004 * rate), 31)
     out, phase = [], 0.0
-    for i in range(int(0.32 * rate)):
+    for i in range(int(0.25 * rate)):
         t = i / rate
-        phase += 2 * math.pi * (50 + 140 * math.exp(-t * 45)) / rate
-        body = math.sin(phase) * (1.0 if t < 0.03 else math.exp(-(t - 0.03) * 9))
+        phase += 2 * math.pi * (47 + 153 * math.exp(-t * 42)) / rate
+        body = math.sin(phase) * (1.0 if t < 0.025 else math.exp(-(t - 0.025) * 13))
         click = (0.9 * clicks[i] if i < len(clicks) else 0.0) + 0.6 * math.sin(2 * math.pi * 2300 * t) * math.exp(-t * 500)
         out.append(1.3 * body + click)
-    return normalised(saturate(out, 2.6), 127, clip8)
+    return normalised(faded(saturate(out, 2.6), rate), 127, clip8)
 
 
 def snare_wave():
@@ -265,35 +299,38 @@ def snare_wave():
         body = (math.sin(p1) + 0.5 * math.sin(p2)) * math.exp(-t * 24)
         crack = hiss[i] * math.exp(-t * 250)
         out.append(0.6 * body + 2.0 * bright[i] * math.exp(-t * 13) + 0.8 * crack)
-    return normalised(saturate(out, 2.2), 127, clip8)
+    return normalised(faded(saturate(out, 2.9), rate, 0.03), 127, clip8)
 
 
 def clap_wave():
-    """The snare with a hand clap over it: four quick bursts of band-passed
-    noise and a tail. The last chorus's backbeat."""
+    """A hand clap with a gated room: four bursts of noise between 0.8 and
+    2.5 kHz (lower and drier than the snare's hiss), then a dense tail held
+    level for 120 ms and shut. No drum body: a colour of its own for the last
+    chorus."""
     rate = rate_of(SNARE_NOTE)
-    snare = [v / 127.0 for v in snare_wave()]
-    length = len(snare)
-    burst = bandpass(noise(length, 77), 2200, 1.0, rate)
+    length = int(0.19 * rate)
+    raw = noise(length, 77)
+    burst = bandpass(raw, 1300, 0.9, rate)
+    room = bandpass(highpass(raw[::-1], 700, rate), 2000, 0.6, rate)
     out = []
     for i in range(length):
         t = i / rate
-        hits = sum(math.exp(-(t - start) * 180) for start in (0.0, 0.011, 0.022, 0.034) if t >= start)
-        tail = math.exp(-(t - 0.034) * 16) if t >= 0.034 else 0.0
-        out.append(0.8 * snare[i] + 2.0 * burst[i] * (hits + 0.6 * tail))
-    return normalised(saturate(out, 1.2), 127, clip8)
+        hits = sum(math.exp(-(t - start) * 220) for start in (0.0, 0.009, 0.019, 0.031) if t >= start)
+        gate = 0.0 if t < 0.031 else min(1.0, (t - 0.031) * 200) * (1.0 - 0.35 * (t - 0.031) / 0.12)
+        out.append(2.2 * burst[i] * hits + 1.4 * room[i] * gate)
+    return normalised(faded(saturate(out, 2.1), rate, 0.025), 127, clip8)
 
 
 def tom_wave():
     """A synth tom: a sine falling by a fifth onto 98 Hz (at C-4) with a little noise."""
     rate = rate_of(TOM_NOTE)
-    hiss = lowpass(noise(int(0.34 * rate), 5), 2500, rate)
+    hiss = lowpass(noise(int(0.28 * rate), 5), 2500, rate)
     out, phase = [], 0.0
     for i, h in enumerate(hiss):
         t = i / rate
         phase += 2 * math.pi * 98 * (1 + 0.5 * math.exp(-t * 30)) / rate
         out.append(math.sin(phase) * math.exp(-t * 8) + 0.5 * h * math.exp(-t * 40))
-    return normalised(saturate(out, 1.4), 127, clip8)
+    return normalised(faded(saturate(out, 1.8), rate, 0.03), 127, clip8)
 
 
 def metal(length, rate, seed):
@@ -329,49 +366,48 @@ def noise_loop(attack, loop, rate, seed, tone_cutoff):
     return normalised(head + air, 110, clip8)
 
 
-def open_hat_wave():
-    """An open hi-hat: metal, then a loop of hiss; its envelope closes it."""
-    return noise_loop(1024, 2048, rate_of(CYMBAL_NOTE), 13, 5000)
-
-
 def crash_wave():
-    """A crash: a burst of metal, then a loop of wide hiss that its envelope lets ring."""
-    return noise_loop(2048, 4096, rate_of(CYMBAL_NOTE), 11, 2500)
+    """A crash: a burst of metal, then a loop of wide hiss that its envelope
+    lets ring. Played a fourth up and closed by hand it is also the open hi-hat."""
+    return noise_loop(1536, 3072, rate_of(CYMBAL_NOTE), 11, 2500)
+
+
+CHORD_PAN = 0x58         # pads and stabs sit left of centre, across from the hats and the flute
+HAT_PAN = 0xB8
+RIDE_PAN = 0xA8          # the last chorus's crash and ride, across from the flute
 
 
 def instruments():
     """The instruments, in instrument-number order."""
-    def pad(shape):
-        return dict(name="pad " + (shape or "M"), sample=pad_wave(shape), loop=True, volume=34, panning=WIDE_LEFT,
-                    envelope=[(0, 32), (4, 56), (20, 64)], sustain=2, fadeout=900)
+    def pad(shape, inversion, intervals):
+        return dict(name="pad %s%d" % (shape or "M", inversion), sample=pad_wave(intervals), loop=True,
+                    volume=34, relative_note=12, panning=CHORD_PAN,
+                    envelope=[(0, 44), (3, 58), (16, 64)], sustain=2, fadeout=900)
 
-    def stab(shape):
-        return dict(name="stab " + (shape or "M"), sample=stab_wave(shape), bits=16, loop=True, volume=32,
-                    panning=WIDE_LEFT, envelope=[(0, 64), (3, 48), (12, 30), (30, 24)], sustain=3, fadeout=4000)
+    def stab(shape, inversion, intervals):
+        return dict(name="stab %s%d" % (shape or "M", inversion), sample=stab_wave(intervals), loop=True,
+                    volume=32, panning=CHORD_PAN, envelope=[(0, 64), (3, 48), (12, 30), (30, 24)], sustain=3,
+                    fadeout=4000)
 
     return [
         dict(name="Talix by Brumvel", sample=lead_wave(), loop=True, volume=52,
-             finetune=LEAD_FINETUNE,
-             envelope=[(0, 0), (2, 64), (10, 56), (30, 52)], sustain=3, fadeout=3000,
+             envelope=[(0, 48), (1, 64), (10, 56), (30, 52)], sustain=3, fadeout=3000,
              vibrato=(0, 40, 3, 12)),
         dict(name="bell", sample=bell_wave(), bits=16, loop=(BELL_ATTACK * CYCLE, CYCLE), volume=36,
              panning=0xE0, envelope=[(0, 64), (8, 40), (40, 22), (120, 8), (200, 0)], fadeout=2000),
         dict(name="flute", sample=flute_wave(), bits=16, loop=True, volume=30, panning=0xE0,
-             envelope=[(0, 0), (4, 64), (20, 54)], sustain=2, fadeout=2500,
+             envelope=[(0, 44), (3, 64), (20, 54)], sustain=2, fadeout=2500,
              vibrato=(0, 30, 4, 10)),
         dict(name="bass", sample=bass_wave(), bits=16, loop=True, volume=46, relative_note=12,
-             envelope=[(0, 64), (4, 52), (14, 44)], sustain=2, fadeout=9000),
-        pad("m"), pad(""), pad("5"),
-        stab("m"), stab(""), stab("5"),
+             envelope=[(0, 64), (4, 56), (14, 50)], sustain=2, fadeout=9000),
+    ] + [pad(*shape) for shape in SHAPES] + [stab(*shape) for shape in SHAPES] + [
         dict(name="kick", sample=kick_wave(), volume=52, relative_note=KICK_NOTE),
         dict(name="snare", sample=snare_wave(), volume=48, relative_note=SNARE_NOTE, panning=0x78),
-        dict(name="clap", sample=clap_wave(), volume=50, relative_note=SNARE_NOTE, panning=0x78),
+        dict(name="clap", sample=clap_wave(), volume=50, relative_note=SNARE_NOTE, panning=0x88),
         dict(name="tom", sample=tom_wave(), volume=48, relative_note=TOM_NOTE),
-        dict(name="hat", sample=hat_wave(), volume=40, relative_note=HAT_NOTE, panning=0xD0),
-        dict(name="open hat", sample=open_hat_wave(), loop=(1024, 2048), volume=34, relative_note=CYMBAL_NOTE,
-             panning=0xD0, envelope=[(0, 64), (3, 40), (10, 16), (16, 0)]),
-        dict(name="crash", sample=crash_wave(), loop=(2048, 4096), volume=40, relative_note=CYMBAL_NOTE,
-             panning=0x30, envelope=[(0, 64), (4, 46), (30, 26), (90, 10), (170, 0)], sustain=0, fadeout=300),
+        dict(name="hat", sample=hat_wave(), volume=40, relative_note=HAT_NOTE, panning=HAT_PAN),
+        dict(name="crash", sample=crash_wave(), loop=(1536, 3072), volume=40, relative_note=CYMBAL_NOTE,
+             panning=0x48, envelope=[(0, 64), (4, 46), (30, 26), (90, 10), (170, 0)], sustain=0, fadeout=300),
     ]
 
 
@@ -430,12 +466,54 @@ def root_note(order, row, floor):
     return lowest(parse_chord(chord_name(order, row))[0], floor)
 
 
-def chord_instrument(order, row, kind):
-    """The pad or stab instrument holding the chord at a row: minor, major, or
-    a bare fifth for a suspended chord."""
-    shape = parse_chord(chord_name(order, row))[1]
-    index = {(0, 3, 7): 0, (0, 4, 7): 1}.get(shape, 2)
-    return (PAD_MINOR if kind == "pad" else STAB_MINOR) + index
+# Voice leading: every chord is played in the inversion whose lowest note lies
+# in the octave from VOICING_FLOOR and whose three notes move least from the
+# chord before (a common tone holds, the others step), with a slight pull
+# towards VOICING_CENTRE so that the voicing does not wander off.
+VOICING_FLOOR, VOICING_CENTRE = note("G-3"), note("E-4")
+CENTRE_PULL = 0.3        # semitones of movement one semitone off the centre is worth
+
+
+def voicings(name):
+    """(lowest note, shape index) for each voicing of a chord in the voicing octave;
+    a suspended chord is voiced as its bare fifth, leaving the fourth and third to the melody."""
+    root, triad = parse_chord(name)
+    quality = {(0, 3, 7): "m", (0, 4, 7): ""}.get(triad, "5")
+    out = []
+    for index, (shape, inversion, _) in enumerate(SHAPES):
+        if shape == quality:
+            out.append((lowest((root + (triad[inversion] if quality != "5" else 0)) % 12, VOICING_FLOOR), index))
+    return out
+
+
+def voice_leading():
+    """The voicing of every row of the song, in playing order: [order][row] -> (lowest note, shape index)."""
+    plan, previous, held = [], None, None
+    for order in range(len(PLAN)):
+        rows = []
+        for row in range(ROWS):
+            name = chord_name(order, row)
+            if name != held:
+                def cost(candidate):
+                    notes = [candidate[0] + i for i in SHAPES[candidate[1]][2][:3]]
+                    moved = 0 if previous is None else sum(abs(a - b) for a, b in zip(notes, previous))
+                    return moved + CENTRE_PULL * abs(sum(notes) / 3 - VOICING_CENTRE)
+                choice = min(voicings(name), key=cost)
+                previous = [choice[0] + i for i in SHAPES[choice[1]][2][:3]]
+                held = name
+            rows.append(choice)
+        plan.append(rows)
+    return plan
+
+
+VOICED = voice_leading()
+
+
+def chord_voicing(order, row, kind, octave=0):
+    """(note, instrument) for the chord at a row: its voicing's lowest note,
+    `octave` octaves from the voicing octave, on the pad or stab of its shape."""
+    low, index = VOICED[order][row]
+    return low + 12 * octave, (PAD_FIRST if kind == "pad" else STAB_FIRST) + index
 
 
 # --- Patterns ---------------------------------------------------------------
@@ -534,9 +612,10 @@ def scoop(pattern, row, channel, source, target, level):
         pattern.put(r, channel, effect=TONE_PORTA, parameter=0)
 
 
-def pads(pattern, channel, level, floor="C-4", pan=None, rows=range(0, ROWS), swell=0):
-    """One held chord (a pad instrument on the root) per chord of the plan;
-    the first rises from half of `level` over `swell` rows, the rest start at `level`."""
+def pads(pattern, channel, level, octave=0, pan=None, rows=range(0, ROWS), swell=0):
+    """One held chord (a pad in its voicing, `octave` octaves from the voicing
+    octave) per chord of the plan; the first rises from half of `level` over
+    `swell` rows, the rest start at `level`."""
     previous = None
     for row in rows:
         name = chord_name(pattern.order, row)
@@ -544,9 +623,8 @@ def pads(pattern, channel, level, floor="C-4", pan=None, rows=range(0, ROWS), sw
             continue
         first = previous is None
         previous = name
-        root = root_note(pattern.order, row, note(floor))
-        pattern.play(row, channel, root, chord_instrument(pattern.order, row, "pad"),
-                     level / 2 if swell and first else level, pan)
+        pitch, instrument = chord_voicing(pattern.order, row, "pad", octave)
+        pattern.play(row, channel, pitch, instrument, level / 2 if swell and first else level, pan)
         if swell and first:
             rise(pattern, channel, row, row + swell, level - round(level / 2))
     pattern.off(rows[-1] + 1, channel)
@@ -561,7 +639,7 @@ def rise(pattern, channel, first, last, amount):
         pattern.put(first + 1 + (k * span) // slides, channel, volume=vol_slide(1))
 
 
-def stabs(pattern, rhythm, level, channel=CHORDS, floor="A-3", pans=None):
+def stabs(pattern, rhythm, level, channel=CHORDS, octave=0, pans=None):
     """Chord stabs from a bar of sixteenths: x a stab, X an accented one, - holds it, . lets go.
     `pans`, when given, alternate the stabs across the stereo field."""
     count = 0
@@ -571,9 +649,8 @@ def stabs(pattern, rhythm, level, channel=CHORDS, floor="A-3", pans=None):
         row = slot * STEP
         if step in "xX":
             pan = pans[count % len(pans)] if pans else None
-            pattern.play(row, channel, root_note(pattern.order, row, note(floor)),
-                         chord_instrument(pattern.order, row, "stab"),
-                         level * (ACCENT if step == "X" else 1.0), pan)
+            pitch, instrument = chord_voicing(pattern.order, row, "stab", octave)
+            pattern.play(row, channel, pitch, instrument, level * (ACCENT if step == "X" else 1.0), pan)
             count += 1
             sounding = True
         elif step == "." and sounding:
@@ -620,27 +697,35 @@ def bassline(pattern, rhythm, level, rows=range(0, ROWS)):
 
 DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
     "k": (KICKS, KICK, "C-4", 52), "b": (KICKS, KICK, "C-4", 38), "q": (KICKS, KICK, "C-4", 36),
-    "t": (KICKS, TOM, "G-4", 36), "m": (KICKS, TOM, "D-4", 38), "l": (KICKS, TOM, "A-3", 40),
-    "s": (SNARES, SNARE, "C-4", 56), "S": (SNARES, SNARE, "C-4", 60), "r": (SNARES, SNARE, "C-4", 22),
-    "p": (SNARES, CLAP, "C-4", 54), "P": (SNARES, CLAP, "C-4", 60),
-    "h": (HATS, HAT, "C-4", 40), "g": (HATS, HAT, "C-4", 25), "o": (HATS, OPEN_HAT, "C-4", 34),
-    "c": (CYMBALS, CRASH, "C-4", 40),
+    "t": (KICKS, TOM, "G-4", 30), "m": (KICKS, TOM, "D-4", 32), "l": (KICKS, TOM, "A-3", 34),
+    "s": (SNARES, SNARE, "C-4", 50), "S": (SNARES, SNARE, "C-4", 47), "r": (SNARES, SNARE, "C-4", 20),
+    "p": (SNARES, CLAP, "C-4", 48), "P": (SNARES, CLAP, "C-4", 54),
+    "h": (HATS, HAT, "C-4", 32), "g": (HATS, HAT, "C-4", 20), "o": (HATS, CRASH, "F-4", 30),
+    "c": (CYMBALS, CRASH, "C-4", 40), "X": (CYMBALS, CRASH, "C-4", 40), "C": (CYMBALS, CRASH, "C-4", 34),
 }
-TOM_PANS = {"t": 0xC8, "m": 0x80, "l": 0x38}
+DRUM_PANS = {"t": 0xC8, "m": 0x80, "l": 0x38, "o": HAT_PAN, "X": RIDE_PAN, "C": RIDE_PAN}
+OPEN_HAT_ROWS = 2        # an open hat is the crash a fourth up, closed by the pedal over two rows
 
 
 def drums(pattern, text, strength=1.0, start=0):
     """Drums from a string of drum characters, one a row ('.' for none; spaces are
-    ignored). A crash is let go on its next row, so that its envelope rings it out."""
+    ignored). A crash is let go on its next row, so that its envelope rings it
+    out; an open hat is closed by volume slides over OPEN_HAT_ROWS rows."""
     text = "".join(text.split())
     for offset, ch in enumerate(text):
         row = start + offset
         if ch == ".":
             continue
         channel, instrument, name, volume = DRUM_SOUNDS[ch]
-        pattern.play(row, channel, note(name), instrument, volume * strength, TOM_PANS.get(ch))
-        if ch == "c":
+        pattern.play(row, channel, note(name), instrument, volume * strength, DRUM_PANS.get(ch))
+        if ch in "cXC":
             pattern.off(row + 1, channel)
+        if ch == "o":
+            level = min(64, round(volume * strength))
+            step = math.ceil(level / (OPEN_HAT_ROWS * (SPEED - 1)))
+            for r in range(row + 1, min(ROWS, row + 1 + OPEN_HAT_ROWS)):
+                if pattern.free(r, channel) and not pattern.cells[r][channel][2]:
+                    pattern.put(r, channel, volume=vol_slide(-step))
 
 
 def crescendo(pattern, channel, rows, start, end):
@@ -739,10 +824,16 @@ BRIDGE_BELL = [
     "D5:3 Bb4:3 G4:2 D5:3 Bb4:3 G4:2",
     "G5:3 E5:3 C5:2 G5:3 E5:3 C5:2",
 ]
-# The riser: up through B flat, then B major, a stop on beat three, a beat and
-# a quarter of silence, and two sixteenths up the leading tone into E minor.
-STOP_ROW = 48            # the riser's stop: everything hits beat three of its last bar, then a beat of silence
-RISER = ["D5:4 F5:4 Bb5:4 C6:2 D6:2", "D#6:4 F#6:4 B5:1! -:5 C#6:1! D#6:1!"]
+# The riser: up through B flat, then B major, a hit on beat three, a break of a
+# beat and a half over the hit's tails, and two sixteenths up the leading tone
+# into E minor.
+STOP_ROW = 48            # the hit that starts the break before the last chorus
+PICKUP_ROW = 60          # where the pickup ends it
+RISER = ["D5:4 F5:4 Bb5:4 C6:2 D6:2", "D#6:4 F#6:4 B5:6! C#6:1! D#6:1!"]
+# The hook's last two bars in the last chorus (written in D minor, played a
+# tone up): a third higher than before, then up to the top of the suspension
+# and down onto the leading tone, so that the final hit resolves it.
+LAST_HOOK = ["D6:4 C6:2 Bb5:4 C6:2 D6:2 E6:2", "D6:4 E6:4! C#6:6 -:2"]
 
 
 def intro(pattern, order):
@@ -750,7 +841,7 @@ def intro(pattern, order):
     then hats, kick and bass come in, a snare build and a cymbal swell into the drop."""
     first = order == 0
     pads(pattern, CHORDS, 36 if first else 38, swell=BAR if first else 0)
-    pads(pattern, LEAD, 30 if first else 34, floor="C-3", pan=WIDE_RIGHT, swell=BAR if first else 0)
+    pads(pattern, LEAD, 30 if first else 34, octave=-1, pan=WIDE_RIGHT, swell=BAR if first else 0)
     if first:
         line(pattern, EXTRA, HOOK[:2], BELL, 30)
         crescendo(pattern, EXTRA, range(ROWS), 18, 32)
@@ -778,8 +869,8 @@ def drop(pattern, order):
     bassline(pattern, "..r-..r-..r-..o-", 46, rows=range(0, 48))
     bassline(pattern, "..r-..r-..r-..o-" "r-r-o-F-", 46, rows=range(48, ROWS))
     stabs(pattern, "x-.x-.x-...x-.x.", 36)
-    notes = line(pattern, LEAD, [HOOK[0], "Bb5:3 A5:3 F5:4 D5:6"], LEAD_SYNTH, 54)
-    pads(pattern, EXTRA, 28, floor="C-3", pan=WIDE_RIGHT, rows=range(0, 48))
+    notes = line(pattern, LEAD, [HOOK[0], "Bb5:3 A5:3 F5:4 D5:6"], LEAD_SYNTH, 52)
+    pads(pattern, EXTRA, 28, octave=-1, pan=WIDE_RIGHT, rows=range(0, 48))
     echo_throw(pattern, notes[-2:], 6, 26, (WIDE_LEFT, WIDE_RIGHT))
 
 
@@ -804,18 +895,18 @@ def verse(pattern, order):
         drums(pattern, "c")
     bassline(pattern, "..r-..r-..r-..r-" if index % 2 == 0 else "..r-..r-..r-..o-", 44)
     stabs(pattern, "x-..........x-.." if index < 2 else "x-.......x-.x-..", 40)
-    line(pattern, LEAD, VERSE[2 * index:2 * index + 2], LEAD_SYNTH, 56)
+    line(pattern, LEAD, VERSE[2 * index:2 * index + 2], LEAD_SYNTH, 60)
     if index >= 2:
-        line(pattern, EXTRA, VERSE_COUNTER[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 20)
+        line(pattern, EXTRA, VERSE_COUNTER[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 24)
 
 
 def breakdown(pattern, order):
     """Orders 7-8: no kick; pads on both sides, long bass notes, the flute sings;
     then the kick comes back, and toms climb under snare accents into the chorus."""
     index = order - 7
-    pads(pattern, CHORDS, 34)
-    pads(pattern, EXTRA, 28, floor="C-5", pan=WIDE_RIGHT)
-    line(pattern, LEAD, BREAKDOWN[2 * index:2 * index + 2], FLUTE, 34)
+    pads(pattern, CHORDS, 34, pan=0x30)
+    pads(pattern, EXTRA, 28, octave=1, pan=0xD0)
+    line(pattern, LEAD, BREAKDOWN[2 * index:2 * index + 2], FLUTE, 38, pan=0x80)
     if index == 0:
         drums(pattern, "c", 0.7)
         bassline(pattern, "r-------------..r-------------..", 38)
@@ -824,7 +915,7 @@ def breakdown(pattern, order):
         return
     bassline(pattern, "r-------..r-..r-r-..r-..r-..r-..", 40)
     drums(pattern, "k...............k..............." "k.......l...l...m...m...t.t.t...")
-    crescendo(pattern, KICKS, range(ROWS), 30, 52)
+    crescendo(pattern, KICKS, range(ROWS), 30, 44)
     drums(pattern, "....g.......g.......g.......g.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.")
     drums(pattern, "........r...............r......." "........s.......s.......s.s.S.SS")
     crescendo(pattern, SNARES, range(BAR, ROWS), 30, 60)
@@ -853,8 +944,8 @@ def chorus(pattern, order):
     if index == 3:
         swell(pattern, 48, ROWS, 30)
     bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 44)
-    pads(pattern, CHORDS, 36)
-    line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 50)
+    pads(pattern, CHORDS, 30)
+    line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 47)
     line(pattern, EXTRA, COUNTER[2 * index:2 * index + 2], FLUTE, 22)
 
 
@@ -871,8 +962,8 @@ def solo(pattern, order):
         drums(pattern, "c")
     bassline(pattern, ".rr-.ro-.rr-.ro-" if index == 0 else ".rr-.ro-.rr-.rof", 44)
     stabs(pattern, "x.x..x.x..x.x...", 34)
-    pads(pattern, EXTRA, 26, floor="E-4", pan=WIDE_RIGHT)
-    line(pattern, LEAD, SOLO[2 * index:2 * index + 2], LEAD_SYNTH, 50)
+    pads(pattern, EXTRA, 26, octave=0, pan=WIDE_RIGHT)
+    line(pattern, LEAD, SOLO[2 * index:2 * index + 2], LEAD_SYNTH, 54)
 
 
 def bridge(pattern, order):
@@ -894,10 +985,10 @@ def bridge(pattern, order):
     bassline(pattern, "r-----..r-r-..r-" if index % 2 == 0 else "r-----..r---o-f-", 46)
     pads(pattern, CHORDS, 48)
     if index < 2:
-        pads(pattern, LEAD, 32, floor="C-5", pan=WIDE_RIGHT)
+        pads(pattern, LEAD, 32, octave=1, pan=WIDE_RIGHT)
         line(pattern, EXTRA, BRIDGE_CALL[2 * index:2 * index + 2], BELL, 46)
     else:
-        line(pattern, LEAD, BRIDGE_ANSWER[2 * (index - 2):2 * (index - 2) + 2], LEAD_SYNTH, 56)
+        line(pattern, LEAD, BRIDGE_ANSWER[2 * (index - 2):2 * (index - 2) + 2], LEAD_SYNTH, 60)
         line(pattern, EXTRA, BRIDGE_BELL[2 * (index - 2):2 * (index - 2) + 2], BELL, 28, pan=WIDE_RIGHT)
 
 
@@ -918,36 +1009,90 @@ def break_and_riser(pattern, order):
     crescendo(pattern, SNARES, range(0, 48), 20, 60)
     drums(pattern, "h.h.h.h.h.h.h.h.h.h.h.h.h.h.h.h." "h.h.h.h.h.h.h.h.h...............")
     drums(pattern, "c", start=STOP_ROW)
-    for row in (49, 50):                   # a hand on the cymbal: choked within two rows
-        pattern.put(row, CYMBALS, volume=vol_slide(-15))
     bassline(pattern, "r-r-r-r-r-r-r-r-", 44, rows=range(0, 50))
     stabs(pattern, "x.x.x.x.x.x.x.x.x.x.x.x.X.......", 30)
     crescendo(pattern, CHORDS, range(0, 48), 18, 40)
-    line(pattern, LEAD, RISER, LEAD_SYNTH, 52)
+    line(pattern, LEAD, RISER, LEAD_SYNTH, 56)
+    # The break: the crash rings out, the lead holds its B and lets it fall,
+    # a B major pad is left hanging on the right, and a reversed cymbal rises
+    # on the hats' channel into the downbeat of the last chorus.
+    fall(pattern, LEAD, STOP_ROW + 2, PICKUP_ROW, 28)
+    pattern.play(STOP_ROW, EXTRA, *chord_voicing(order, STOP_ROW, "pad"), 30, 0xB0)
+    fall(pattern, EXTRA, STOP_ROW + 4, ROWS, 20)
+    reverse_swell(pattern, HATS, STOP_ROW + 2, ROWS, 40, 0xA8)
+
+
+def fall(pattern, channel, first, last, amount):
+    """Lower a channel's volume by `amount` between rows `first` and `last` with
+    volume-column slides spread evenly over the rows."""
+    slides = max(1, round(amount / (SPEED - 1)))
+    span = last - first
+    per_row = math.ceil(slides / span)
+    done = 0
+    for r in range(first, last):
+        step = min(per_row, slides - done)
+        if step <= 0:
+            break
+        pattern.put(r, channel, volume=vol_slide(-step))
+        done += step
+
+
+def reverse_swell(pattern, channel, first, last, peak, pan):
+    """A cymbal played backwards: the crash from silence, rising slowly and then
+    ever faster to `peak` at row `last`, where the next downbeat cuts it."""
+    pattern.put(first, channel, note("C-4"), CRASH, vol(1), SET_PANNING, pan)
+    level = 1
+    for r in range(first + 1, last):
+        target = 1 + (peak - 1) * ((r + 1 - first) / (last - first)) ** 2
+        step = max(0, min(15, int((target - level) / (SPEED - 1))))
+        if step:
+            pattern.put(r, channel, volume=vol_slide(step))
+            level += step * (SPEED - 1)
 
 
 FINALE = 1.25            # the last chorus plays its chorus parts this much louder (+2 dB)
 FINALE_SNARE = "........p.....r.........p....r.."
-FINALE_HATS = "hgh.o...hgh.o...hgh.o...hgh.o..."
+FINALE_RIDE = "C.......C.......C.......C......."
+ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
+ARPEGGIO_PAN = 0xC0
+
+
+def arpeggio(pattern, channel, level, rows):
+    """The chords broken into sixteenths on the bell, an octave above the
+    voicing: a new layer for the last chorus. The first note of each group of
+    three (and of the closing two) is accented."""
+    for row in rows:
+        if row % STEP:
+            continue
+        pitch, instrument = chord_voicing(pattern.order, row, "pad", 1)
+        intervals = SHAPES[instrument - PAD_FIRST][2]
+        slot = (row // STEP) % len(ARPEGGIO)
+        pick = ARPEGGIO[slot] % len(intervals)
+        accent = 1.0 if slot in (0, 3, 6) else 0.75
+        pattern.play(row, channel, pitch + intervals[pick], BELL, level * accent, ARPEGGIO_PAN)
 
 
 def climax(pattern, order):
-    """Orders 21-24: the chorus a tone higher and bigger: a clap on the backbeat,
-    a crash every two bars, rolling bass, chord stabs thrown left and right."""
+    """Orders 21-24: the chorus a tone higher and bigger: a gated clap on the
+    backbeat, the drummer riding the crash on every beat instead of the hats,
+    the chords broken into sixteenths on the bell (the hats' channel), rolling
+    bass, chord stabs thrown left and right, the flute's counter-line moved to
+    the left, and the hook's last statement lifted."""
     index = order - 21
     last = index == 3
     drums(pattern, "k.......b.......k.......b......." + ("k.......b.......k.......b.....k." if not last
-                                                       else "k.......b.......t.t.m.m.l.l.l..."), FINALE)
-    drums(pattern, FINALE_SNARE + ("........p.....r.........p...r..P" if not last
-                                   else "........P...S.S.s.s.S.s.S...P.P."), FINALE)
-    drums(pattern, FINALE_HATS + ("hgh.o...hgh.o...hgh.o...hgh.o..." if index % 2 == 0
-                                  else "hgh.o...hgh.o...hgh.o...hghhhhhh") if not last
-          else FINALE_HATS + "hgh.o...hgh.o..................", FINALE)
-    drums(pattern, "c", FINALE)
-    bassline(pattern, ".rrr.ror.rrr.rof" if not last else ".rrr.ror.rrr.ror", 46 * FINALE)
-    stabs(pattern, "..x...x...x...x.", 46, pans=(WIDE_LEFT, WIDE_RIGHT))
-    line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 64, shift=2)
-    line(pattern, EXTRA, COUNTER[2 * index:2 * index + 2], FLUTE, 30, shift=2)
+                                                       else "k.......b......."), FINALE)
+    drums(pattern, FINALE_SNARE + ("........p.....r.........p...r..P" if not last else "........p.....r."))
+    if last:   # the fill into the final hit
+        drums(pattern, "t.t.m.m.l.l.l...", start=48)
+        drums(pattern, "s.s.S.s.S...p.P.", start=48)
+    drums(pattern, "X" + FINALE_RIDE[1:] + (FINALE_RIDE if not last else FINALE_RIDE[:16]), FINALE)
+    bassline(pattern, ".rrr.ror.rrr.rof" if not last else ".rrr.ror.rrr.ror.rrr.rorr-------", 52)
+    stabs(pattern, "..x-..x-..x-..x-" if not last else "..x-..x-..x-..x-..x-..x-........", 32, pans=(0x30, 0xD0))
+    arpeggio(pattern, HATS, 50, range(0, ROWS if not last else 48))
+    hook = HOOK[2 * index:2 * index + 2] if not last else LAST_HOOK
+    line(pattern, LEAD, hook, LEAD_SYNTH, 64, shift=2)
+    line(pattern, EXTRA, COUNTER[2 * index:2 * index + 2], FLUTE, 46, shift=2, pan=0x50)
 
 
 def outro(pattern, order):
@@ -960,12 +1105,12 @@ def outro(pattern, order):
         return
     drums(pattern, "k")
     drums(pattern, "P")
-    drums(pattern, "c")
-    pattern.play(0, BASS, note("E-2"), BASS_SYNTH, 56)
+    drums(pattern, "c", 0.85)
+    pattern.play(0, BASS, note("E-2"), BASS_SYNTH, 50)
     pattern.off(40, BASS)
-    pattern.play(0, CHORDS, note("E-4"), PAD_MINOR, 42)
-    pattern.play(0, HATS, note("E-5"), PAD_MINOR, 34, WIDE_RIGHT)
-    line(pattern, LEAD, ["E6:12 -:20"], LEAD_SYNTH, 56)
+    pattern.play(0, CHORDS, *chord_voicing(order, 0, "pad"), 32, 0x30)
+    pattern.play(0, HATS, *chord_voicing(order, 0, "pad", 1), 34, WIDE_RIGHT)
+    line(pattern, LEAD, ["E6:12 -:20"], LEAD_SYNTH, 48)
     notes = line(pattern, EXTRA, ["-:8 E6:3 D6:3 B5:4 A5:2 B5:6 -:6"], BELL, 30)
     echo_throw(pattern, notes, 6, 22, (WIDE_LEFT, WIDE_RIGHT), channel=SNARES)
 
