@@ -372,7 +372,7 @@ def crash_wave():
     return noise_loop(1536, 3072, rate_of(CYMBAL_NOTE), 11, 2500)
 
 
-CHORD_PAN = 0x58         # pads and stabs sit left of centre, across from the hats and the flute
+CHORD_PAN = 0x40         # pads and stabs sit left of centre, across from the hats and the flute
 HAT_PAN = 0xB8
 RIDE_PAN = 0xA8          # the last chorus's crash and ride, across from the flute
 
@@ -698,7 +698,7 @@ def bassline(pattern, rhythm, level, rows=range(0, ROWS)):
 DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
     "k": (KICKS, KICK, "C-4", 52), "b": (KICKS, KICK, "C-4", 38), "q": (KICKS, KICK, "C-4", 36),
     "t": (KICKS, TOM, "G-4", 30), "m": (KICKS, TOM, "D-4", 32), "l": (KICKS, TOM, "A-3", 34),
-    "s": (SNARES, SNARE, "C-4", 50), "S": (SNARES, SNARE, "C-4", 47), "r": (SNARES, SNARE, "C-4", 20),
+    "s": (SNARES, SNARE, "C-4", 46), "S": (SNARES, SNARE, "C-4", 50), "r": (SNARES, SNARE, "C-4", 20),
     "p": (SNARES, CLAP, "C-4", 48), "P": (SNARES, CLAP, "C-4", 54),
     "h": (HATS, HAT, "C-4", 32), "g": (HATS, HAT, "C-4", 20), "o": (HATS, CRASH, "F-4", 30),
     "c": (CYMBALS, CRASH, "C-4", 40), "X": (CYMBALS, CRASH, "C-4", 40), "C": (CYMBALS, CRASH, "C-4", 34),
@@ -840,7 +840,7 @@ def intro(pattern, order):
     """Orders 0-1: pads out of silence on both sides, the hook's rhythm on a bell;
     then hats, kick and bass come in, a snare build and a cymbal swell into the drop."""
     first = order == 0
-    pads(pattern, CHORDS, 36 if first else 38, swell=BAR if first else 0)
+    pads(pattern, CHORDS, 36 if first else 38, pan=0x28, swell=BAR if first else 0)
     pads(pattern, LEAD, 30 if first else 34, octave=-1, pan=WIDE_RIGHT, swell=BAR if first else 0)
     if first:
         line(pattern, EXTRA, HOOK[:2], BELL, 30)
@@ -1010,7 +1010,7 @@ def break_and_riser(pattern, order):
     drums(pattern, "h.h.h.h.h.h.h.h.h.h.h.h.h.h.h.h." "h.h.h.h.h.h.h.h.h...............")
     drums(pattern, "c", start=STOP_ROW)
     bassline(pattern, "r-r-r-r-r-r-r-r-", 44, rows=range(0, 50))
-    stabs(pattern, "x.x.x.x.x.x.x.x.x.x.x.x.X.......", 30)
+    stabs(pattern, "x.x.x.x.x.x.x.x.x.x.x.x.X.......", 30, pans=(0x30, 0xD0))
     crescendo(pattern, CHORDS, range(0, 48), 18, 40)
     line(pattern, LEAD, RISER, LEAD_SYNTH, 56)
     # The break: the crash rings out, the lead holds its B and lets it fall,
@@ -1054,7 +1054,7 @@ FINALE = 1.25            # the last chorus plays its chorus parts this much loud
 FINALE_SNARE = "........p.....r.........p....r.."
 FINALE_RIDE = "C.......C.......C.......C......."
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
-ARPEGGIO_PAN = 0xC0
+ARPEGGIO_PAN = 0xD0
 
 
 def arpeggio(pattern, channel, level, rows):
@@ -1088,11 +1088,11 @@ def climax(pattern, order):
         drums(pattern, "s.s.S.s.S...p.P.", start=48)
     drums(pattern, "X" + FINALE_RIDE[1:] + (FINALE_RIDE if not last else FINALE_RIDE[:16]), FINALE)
     bassline(pattern, ".rrr.ror.rrr.rof" if not last else ".rrr.ror.rrr.ror.rrr.rorr-------", 52)
-    stabs(pattern, "..x-..x-..x-..x-" if not last else "..x-..x-..x-..x-..x-..x-........", 32, pans=(0x30, 0xD0))
+    stabs(pattern, "..x-..x-..x-..x-" if not last else "..x-..x-..x-..x-..x-..x-........", 32, pans=(0x20, 0xE0))
     arpeggio(pattern, HATS, 50, range(0, ROWS if not last else 48))
     hook = HOOK[2 * index:2 * index + 2] if not last else LAST_HOOK
     line(pattern, LEAD, hook, LEAD_SYNTH, 64, shift=2)
-    line(pattern, EXTRA, COUNTER[2 * index:2 * index + 2], FLUTE, 46, shift=2, pan=0x50)
+    line(pattern, EXTRA, COUNTER[2 * index:2 * index + 2], FLUTE, 46, shift=2, pan=0x48)
 
 
 def outro(pattern, order):
