@@ -34,6 +34,8 @@ struct Xm {
     std::vector<unsigned> patternRows;
     struct Sample { unsigned length, loopStart, loopLength, type; int finetune, relativeNote; };
     std::vector<Sample> samples;                  // one per instrument
+    struct Envelope { bool on; unsigned firstValue; };
+    std::vector<Envelope> volumeEnvelopes;        // one per instrument
     std::size_t end;
 };
 
@@ -79,6 +81,8 @@ Xm parseXm(const unsigned char* data, std::size_t size)
         const unsigned sampleCount = u16(data + at + 27);
         EXPECT_EQ(1u, sampleCount);
         const unsigned sampleHeaderSize = u32(data + at + 29);
+        // The volume envelope's points start at byte 129 as (tick, value) pairs; its flags are at 233.
+        xm.volumeEnvelopes.push_back(Xm::Envelope{(data[at + 233] & 1) != 0, u16(data + at + 131)});
         at += headerSize;
         const Xm::Sample s{u32(data + at), u32(data + at + 4), u32(data + at + 8), data[at + 14],
                            int(static_cast<signed char>(data[at + 13])), int(static_cast<signed char>(data[at + 16]))};
@@ -262,6 +266,19 @@ TEST(Module, NoNoteIsCutToABlipByAnotherInstrument)
     }
 }
 
+// A looped (held) instrument whose volume envelope starts near 0 opens every
+// note with a gap, and a legato line on it is heard as a chop on each note.
+TEST(Module, NoHeldInstrumentOpensItsNotesInSilence)
+{
+    const Xm xm = parseXm(ModuleData.data, ModuleData.size);
+    ASSERT_EQ(xm.samples.size(), xm.volumeEnvelopes.size());
+    constexpr unsigned HalfLevel = 32;  // of 64
+    for (unsigned i = 0; i < xm.samples.size(); ++i) {
+        if ((xm.samples[i].type & 0x03) == 0 || !xm.volumeEnvelopes[i].on) continue;
+        EXPECT_GE(xm.volumeEnvelopes[i].firstValue, HalfLevel) << "instrument " << i + 1;
+    }
+}
+
 TEST(Module, OrdersStartOnTheirBeatAsLibopenmptPlaysThem)
 {
     ModuleRenderer renderer;
@@ -300,7 +317,9 @@ TEST(Module, MixNeverClipsNeverDropsOutAndEndsInSilence)
     for (std::size_t i = silentFrom; i < audio.size(); ++i) tail = std::max(tail, std::fabs(audio[i]));
     EXPECT_EQ(0.0f, tail);
 
-    // Longest stretch before the fade (order 25) in which no 10 ms window is audible.
+    // Longest stretch before the fade (order 25) in which no 10 ms window is
+    // audible: a quarter of a second of digital silence is heard as a dropout,
+    // not as a break (a break keeps its tails and room).
     const std::size_t window = Rate / 100;
     const std::size_t fadeStart = std::size_t(25 * OrderSeconds * Rate);
     std::size_t quietRun = 0;
@@ -311,5 +330,5 @@ TEST(Module, MixNeverClipsNeverDropsOutAndEndsInSilence)
         quietRun = loudest < 0.001f ? quietRun + window : 0;
         longestQuiet = std::max(longestQuiet, quietRun);
     }
-    EXPECT_LT(longestQuiet, std::size_t(2 * Rate));
+    EXPECT_LT(longestQuiet, std::size_t(Rate / 4));
 }
