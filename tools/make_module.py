@@ -938,13 +938,13 @@ def chorus(pattern, order):
     kick_end, snare_end, hat_end = ends[index]
     drums(pattern, CHORUS_KICK + CHORUS_KICK[:16] + kick_end)
     drums(pattern, CHORUS_SNARE + CHORUS_SNARE[:16] + snare_end)
-    drums(pattern, CHORUS_HATS + CHORUS_HATS[:16] + hat_end)
+    drums(pattern, CHORUS_HATS + CHORUS_HATS[:16] + hat_end, 0.8)
     if index % 2 == 0:
         drums(pattern, "c")
     if index == 3:
         swell(pattern, 48, ROWS, 30)
     bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 44)
-    pads(pattern, CHORDS, 30)
+    pads(pattern, CHORDS, 26)
     line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 47)
     line(pattern, EXTRA, COUNTER[2 * index:2 * index + 2], FLUTE, 22)
 
@@ -983,7 +983,7 @@ def bridge(pattern, order):
     if last:
         swell(pattern, 48, ROWS, 30)
     bassline(pattern, "r-----..r-r-..r-" if index % 2 == 0 else "r-----..r---o-f-", 46)
-    pads(pattern, CHORDS, 48)
+    pads(pattern, CHORDS, 42)
     if index < 2:
         pads(pattern, LEAD, 32, octave=1, pan=WIDE_RIGHT)
         line(pattern, EXTRA, BRIDGE_CALL[2 * index:2 * index + 2], BELL, 46)
@@ -1092,7 +1092,7 @@ def climax(pattern, order):
     arpeggio(pattern, HATS, 50, range(0, ROWS if not last else 48))
     hook = HOOK[2 * index:2 * index + 2] if not last else LAST_HOOK
     line(pattern, LEAD, hook, LEAD_SYNTH, 64, shift=2)
-    line(pattern, EXTRA, COUNTER[2 * index:2 * index + 2], FLUTE, 46, shift=2, pan=0x48)
+    line(pattern, EXTRA, COUNTER[2 * index:2 * index + 2], FLUTE, 40, shift=2, pan=0x48)
 
 
 def outro(pattern, order):
