@@ -303,15 +303,14 @@ def snare_wave():
 
 
 def clap_wave():
-    """A hand clap with a gated room: four bursts of noise between 0.8 and
-    2.5 kHz (lower and drier than the snare's hiss), then a dense tail held
-    level for 120 ms and shut. No drum body: a colour of its own for the last
-    chorus."""
+    """A hand clap with a gated room: four bursts of noise centred on 1.8 kHz
+    with a crack above 4 kHz, then a dense tail held level for 120 ms and
+    shut. No drum body and no ring: a colour of its own for the last chorus."""
     rate = rate_of(SNARE_NOTE)
     length = int(0.19 * rate)
     raw = noise(length, 77)
-    burst = bandpass(raw, 1300, 0.9, rate)
-    room = bandpass(highpass(raw[::-1], 700, rate), 2000, 0.6, rate)
+    burst = [a + 0.7 * b for a, b in zip(bandpass(raw, 1800, 0.7, rate), highpass(raw, 4000, rate))]
+    room = bandpass(highpass(raw[::-1], 1000, rate), 2600, 0.5, rate)
     out = []
     for i in range(length):
         t = i / rate
@@ -699,7 +698,7 @@ DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
     "k": (KICKS, KICK, "C-4", 52), "b": (KICKS, KICK, "C-4", 38), "q": (KICKS, KICK, "C-4", 36),
     "t": (KICKS, TOM, "G-4", 30), "m": (KICKS, TOM, "D-4", 32), "l": (KICKS, TOM, "A-3", 34),
     "s": (SNARES, SNARE, "C-4", 46), "S": (SNARES, SNARE, "C-4", 50), "r": (SNARES, SNARE, "C-4", 20),
-    "p": (SNARES, CLAP, "C-4", 48), "P": (SNARES, CLAP, "C-4", 54),
+    "p": (SNARES, CLAP, "C-4", 54), "P": (SNARES, CLAP, "C-4", 58),
     "h": (HATS, HAT, "C-4", 32), "g": (HATS, HAT, "C-4", 20), "o": (HATS, CRASH, "F-4", 30),
     "c": (CYMBALS, CRASH, "C-4", 40), "X": (CYMBALS, CRASH, "C-4", 40), "C": (CYMBALS, CRASH, "C-4", 34),
 }
@@ -863,8 +862,9 @@ def intro(pattern, order):
 def drop(pattern, order):
     """Order 2: the full beat arrives with the hook's first phrase; a tom fill into the verse."""
     drums(pattern, "c")
-    drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......t.m.l...")
-    drums(pattern, "........s.......r.......s......." "........s.......r.....s.s.S.s.S.")
+    drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......")
+    drums(pattern, "t.m.l...", 0.85, start=56)
+    drums(pattern, "........s.......r.......s......." "........s.......r.....s.s.s.s.S.")
     drums(pattern, "h.g.h.g.h.g.h.g.h.g.h.g.h.g.h.g." "h.g.h.g.h.g.h.g.h.g.h.g........")
     bassline(pattern, "..r-..r-..r-..o-", 46, rows=range(0, 48))
     bassline(pattern, "..r-..r-..r-..o-" "r-r-o-F-", 46, rows=range(48, ROWS))
@@ -1082,7 +1082,7 @@ def climax(pattern, order):
     last = index == 3
     drums(pattern, "k.......b.......k.......b......." + ("k.......b.......k.......b.....k." if not last
                                                        else "k.......b......."), FINALE)
-    drums(pattern, FINALE_SNARE + ("........p.....r.........p...r..P" if not last else "........p.....r."))
+    drums(pattern, FINALE_SNARE + ("........p.....r.........p...r..p" if not last else "........p.....r."))
     if last:   # the fill into the final hit
         drums(pattern, "t.t.m.m.l.l.l...", start=48)
         drums(pattern, "s.s.S.s.S...p.P.", start=48)
@@ -1106,9 +1106,9 @@ def outro(pattern, order):
     drums(pattern, "k")
     drums(pattern, "P")
     drums(pattern, "c", 0.85)
-    pattern.play(0, BASS, note("E-2"), BASS_SYNTH, 50)
+    pattern.play(0, BASS, note("E-2"), BASS_SYNTH, 46)
     pattern.off(40, BASS)
-    pattern.play(0, CHORDS, *chord_voicing(order, 0, "pad"), 32, 0x30)
+    pattern.play(0, CHORDS, *chord_voicing(order, 0, "pad"), 28, 0x30)
     pattern.play(0, HATS, *chord_voicing(order, 0, "pad", 1), 34, WIDE_RIGHT)
     line(pattern, LEAD, ["E6:12 -:20"], LEAD_SYNTH, 48)
     notes = line(pattern, EXTRA, ["-:8 E6:3 D6:3 B5:4 A5:2 B5:6 -:6"], BELL, 30)
