@@ -353,11 +353,20 @@ def hat_wave():
     return normalised([v * math.exp(-i / rate * 75) for i, v in enumerate(sound)], 127, clip8)
 
 
+def rms(values):
+    """Root mean square of a list of samples."""
+    return math.sqrt(sum(v * v for v in values) / len(values))
+
+
 def noise_loop(attack, loop, rate, seed, tone_cutoff):
     """A cymbal's sample: `attack` frames of metal that blend into `loop`
-    frames of high-passed noise, the loop's start continuing the attack."""
+    frames of high-passed noise, the loop's start continuing the attack. The
+    metal starts 3.5 dB over the hiss and falls to its level, so that the
+    cymbal speaks at once rather than blooming after the attack."""
     sound = metal(attack, rate, seed)
     air = highpass(noise(loop + 64, seed + 1), tone_cutoff, rate)[64:]
+    match = rms(air) / rms(sound)
+    sound = [v * match * (1.0 + 0.5 * math.exp(-i / (0.015 * rate))) for i, v in enumerate(sound)]
     blend = 256
     head = [v * (1.0 if i < attack - blend else (attack - i) / blend) for i, v in enumerate(sound)]
     for i in range(blend):
@@ -373,7 +382,7 @@ def crash_wave():
 
 CHORD_PAN = 0x40         # pads and stabs sit left of centre, across from the hats and the flute
 HAT_PAN = 0xB8
-RIDE_PAN = 0xA8          # the last chorus's crash and ride, across from the flute
+RIDE_PAN = 0x60          # the last chorus's crash and ride, across from the bell's arpeggio
 
 
 def instruments():
@@ -699,8 +708,8 @@ DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
     "t": (KICKS, TOM, "G-4", 30), "m": (KICKS, TOM, "D-4", 32), "l": (KICKS, TOM, "A-3", 34),
     "s": (SNARES, SNARE, "C-4", 46), "S": (SNARES, SNARE, "C-4", 50), "r": (SNARES, SNARE, "C-4", 20),
     "p": (SNARES, CLAP, "C-4", 54), "P": (SNARES, CLAP, "C-4", 58),
-    "h": (HATS, HAT, "C-4", 32), "g": (HATS, HAT, "C-4", 20), "o": (HATS, CRASH, "F-4", 30),
-    "c": (CYMBALS, CRASH, "C-4", 40), "X": (CYMBALS, CRASH, "C-4", 40), "C": (CYMBALS, CRASH, "C-4", 34),
+    "h": (HATS, HAT, "C-4", 32), "g": (HATS, HAT, "C-4", 20), "o": (HATS, CRASH, "F-4", 32),
+    "c": (CYMBALS, CRASH, "C-4", 46), "X": (CYMBALS, CRASH, "C-4", 44), "C": (CYMBALS, CRASH, "C-4", 38),
 }
 DRUM_PANS = {"t": 0xC8, "m": 0x80, "l": 0x38, "o": HAT_PAN, "X": RIDE_PAN, "C": RIDE_PAN}
 OPEN_HAT_ROWS = 2        # an open hat is the crash a fourth up, closed by the pedal over two rows
@@ -1052,7 +1061,7 @@ def reverse_swell(pattern, channel, first, last, peak, pan):
 
 FINALE = 1.25            # the last chorus plays its chorus parts this much louder (+2 dB)
 FINALE_SNARE = "........p.....r.........p....r.."
-FINALE_RIDE = "C.......C.......C.......C......."
+FINALE_RIDE = "....C.......C.......C.......C..."   # the crash ridden on the off-beats, clear of the kick
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
 ARPEGGIO_PAN = 0xD0
 
@@ -1074,13 +1083,13 @@ def arpeggio(pattern, channel, level, rows):
 
 def climax(pattern, order):
     """Orders 21-24: the chorus a tone higher and bigger: a gated clap on the
-    backbeat, the drummer riding the crash on every beat instead of the hats,
+    backbeat, the drummer riding the crash on the off-beats instead of the hats,
     the chords broken into sixteenths on the bell (the hats' channel), rolling
     bass, chord stabs thrown left and right, the flute's counter-line moved to
     the left, and the hook's last statement lifted."""
     index = order - 21
     last = index == 3
-    drums(pattern, "k.......b.......k.......b......." + ("k.......b.......k.......b.....k." if not last
+    drums(pattern, "k.......b.......k.......b......." + ("k.......b.......k.......b.....b." if not last
                                                        else "k.......b......."), FINALE)
     drums(pattern, FINALE_SNARE + ("........p.....r.........p...r..p" if not last else "........p.....r."))
     if last:   # the fill into the final hit
@@ -1088,7 +1097,7 @@ def climax(pattern, order):
         drums(pattern, "s.s.S.s.S...p.P.", start=48)
     drums(pattern, "X" + FINALE_RIDE[1:] + (FINALE_RIDE if not last else FINALE_RIDE[:16]), FINALE)
     bassline(pattern, ".rrr.ror.rrr.rof" if not last else ".rrr.ror.rrr.ror.rrr.rorr-------", 52)
-    stabs(pattern, "..x-..x-..x-..x-" if not last else "..x-..x-..x-..x-..x-..x-........", 32, pans=(0x20, 0xE0))
+    stabs(pattern, "..x-..x-..x-..x-" if not last else "..x-..x-..x-..x-..x-............", 32, pans=(0x20, 0xE0))
     arpeggio(pattern, HATS, 50, range(0, ROWS if not last else 48))
     hook = HOOK[2 * index:2 * index + 2] if not last else LAST_HOOK
     line(pattern, LEAD, hook, LEAD_SYNTH, 64, shift=2)
