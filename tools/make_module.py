@@ -12,7 +12,8 @@ hit and is slid to 0 by order 26 row 56 (the picture fades with it).
 
 Eight channels, each with one job so that no sound cuts another short: kick
 and toms, bass, chords, lead, snare, hats, a second melodic voice, and the
-crash with its swells on its own so that it rings.
+crash with its swells on its own so that it rings. Chords are voiced and
+voice-led: one pad and one stab instrument per inversion.
 
 Every pitched instrument is tuned so that a written note sounds at its own
 pitch (C-4 is middle C), and every pitched note ends, by a new note or a
@@ -25,9 +26,9 @@ Usage: make_module.py [OUT.xm]   (defaults to assets/module.xm beside this folde
 """
 import math
 import os
-from fractions import Fraction
 import random
 import sys
+from fractions import Fraction
 
 from xm import KEY_OFF, note, write_module
 
@@ -1003,8 +1004,8 @@ def bridge(pattern, order):
 
 def break_and_riser(pattern, order):
     """Orders 19-20: drums and a bass riff alone; then a rising line over building
-    stabs and claps, a stop on beat three of the last bar, silence until
-    its last half beat, and a pickup with the snare into the key change."""
+    stabs and claps, a hit on beat three of the last bar, a break of a beat and
+    a half over the hit's tails, and a pickup with the snare into the key change."""
     if order == 19:
         drums(pattern, "c")
         drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......k.k.k.k.")
@@ -1059,7 +1060,7 @@ def reverse_swell(pattern, channel, first, last, peak, pan):
             level += step * (SPEED - 1)
 
 
-FINALE = 1.25            # the last chorus plays its chorus parts this much louder (+2 dB)
+FINALE = 1.25            # the last chorus plays its kick and cymbals this much louder (+2 dB)
 FINALE_SNARE = "........p.....r.........p....r.."
 FINALE_RIDE = "....C.......C.......C.......C..."   # the crash ridden on the off-beats, clear of the kick
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
