@@ -131,7 +131,7 @@ TEST(Module, HeaderAndLayout)
     EXPECT_EQ(276u, xm.headerSize);
     EXPECT_EQ(27u, xm.songLength);
     EXPECT_EQ(18u, xm.restart);
-    EXPECT_EQ(8u, xm.channels);
+    EXPECT_EQ(10u, xm.channels);
     EXPECT_EQ(27u, xm.patterns);
     EXPECT_EQ(1u, xm.flags);
     EXPECT_EQ(3u, xm.speed);
@@ -141,7 +141,7 @@ TEST(Module, HeaderAndLayout)
     EXPECT_EQ(expectedOrders, xm.orders);
     for (unsigned p = 0; p < xm.patterns; ++p) {
         EXPECT_EQ(64u, xm.patternRows[p]) << "pattern " << p;
-        EXPECT_EQ(64u * 8u, xm.patternCells[p].size()) << "pattern " << p;
+        EXPECT_EQ(64u * 10u, xm.patternCells[p].size()) << "pattern " << p;
     }
     EXPECT_LE(ModuleData.size, 64u * 1024u);  // an intro's module, not a song's
 }

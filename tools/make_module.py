@@ -10,10 +10,13 @@ layout is fixed: no speed, tempo, break, jump, loop or delay effect anywhere
 except F00 on the very last row. The global volume stays at 64 until the final
 hit and is slid to 0 by order 26 row 56 (the picture fades with it).
 
-Eight channels, each with one job so that no sound cuts another short: kick
-and toms, bass, chords, lead, snare, hats, a second melodic voice, and the
-crash with its swells on its own so that it rings. Chords are voiced and
-voice-led: one pad and one stab instrument per inversion.
+Ten channels, each with one main job so that no sound cuts another short:
+kick and toms, bass, chords, lead, snare, hats, a second melodic voice, the
+crash with its swells on its own so that it rings, a held pad, and an
+auxiliary voice (the pad's twin on the other side, the lead's echo, the last
+chorus's arpeggio). Chords are voiced and voice-led: one pad and one stab
+instrument per inversion; the pads sit in the voicing octave (G3-F#4 and the
+octave above), under the lead.
 
 Every pitched instrument is tuned so that a written note sounds at its own
 pitch (C-4 is middle C), and every pitched note ends, by a new note or a
@@ -40,8 +43,8 @@ STEP = 2                 # rows in a sixteenth note
 SPEED, TEMPO = 3, 121
 ORDERS = [0, 1, 4, 5, 6, 7, 8, 9, 2, 3] + list(range(10, 27))
 RESTART = 18
-CHANNELS = 8
-KICKS, BASS, CHORDS, LEAD, SNARES, HATS, EXTRA, CYMBALS = range(CHANNELS)
+CHANNELS = 10
+KICKS, BASS, CHORDS, LEAD, SNARES, HATS, EXTRA, CYMBALS, PADS, AUX = range(CHANNELS)
 # Chords are voiced: each shape is one inversion of a triad (or a bare fifth),
 # given as semitones above its lowest note, with that lowest note doubled an
 # octave up. A chord is played on its lowest note with the shape's instrument.
@@ -160,6 +163,16 @@ def saturate(values, drive):
     return [math.tanh(drive * v) for v in values]
 
 
+def quiet_start(loop):
+    """A whole-sample loop rotated to start where it is near zero and moves
+    least: a note then opens without a step (heard as a tick in a player that
+    does not ramp volumes). A saw's edge lies at phase 0, so an unrotated sum
+    of saws starts on its steepest frame."""
+    size = len(loop)
+    start = min(range(size), key=lambda i: abs(loop[i]) + abs(loop[(i + 1) % size] - loop[i]))
+    return loop[start:] + loop[:start]
+
+
 def lead_wave():
     """A saw and a square on the pitch, with two saws a cycle a loop either side
     (an eighth of a semitone) that have no fundamental: their harmonics shimmer
@@ -174,7 +187,7 @@ def lead_wave():
     for detune in (-1, 1):
         for i, v in enumerate(harmonics(length, cycles + detune, edges)):
             total[i] += 0.4 * v
-    return normalised(total, 120, clip8)
+    return quiet_start(normalised(total, 127, clip8))
 
 
 BELL_ATTACK = 8          # periods of bright attack before the one-period loop
@@ -209,31 +222,35 @@ def bass_wave():
     (relative note +12)."""
     edge = [a + 0.6 * b for a, b in zip(saw(31, 8.0), square(31, 6.0))]
     edge[0] *= 0.5
-    return normalised(harmonics(2 * CYCLE, 1, edge), 32000, clip16)
+    return quiet_start(normalised(harmonics(2 * CYCLE, 1, edge), 28500, clip16))
 
 
 ROOT_CYCLES = 80         # cycles of a pad's lowest note in its loop
-PAD_CYCLE = 16           # frames a period of the lowest note: played an octave up (relative note +12)
+PAD_CYCLE = 16           # frames a period of the lowest note: played at half the C-4 rate (relative note -12)
+PAD_NOTE = -12
+PAD_VOICES = ((-1, 0.6), (0, 1.0), (1, 0.6))   # (cycles a loop off the note, weight)
 
 
 GOLDEN = (math.sqrt(5) - 1) / 2
 
 
 def pad_wave(intervals):
-    """A voiced chord in one loop, each note two soft saws one cycle a loop apart
-    (a slow chorus, about 3.5 Hz at middle C); each note is the nearest whole
-    number of cycles to equal temperament (within 7 cents). Played on its lowest
-    note. The notes start at scattered phases and their pairs beat in turn, not
-    together: an ensemble rather than a tremolo, and 3 dB less peak for its loudness."""
+    """A voiced chord in one loop, each note three saws a cycle a loop apart (a
+    slow chorus: the outer voices beat against the middle one at the loop's
+    rate, 2.5-4.6 Hz over the voicing octave G3-F#4); each note is the nearest
+    whole number of cycles to equal temperament (within 7 cents). Played on its
+    lowest note, where it sounds: under the lead. The notes start at scattered
+    phases, so their voices beat in turn, not together: an ensemble rather than
+    a tremolo, and less peak for its loudness."""
     length = ROOT_CYCLES * PAD_CYCLE
     total = [0.0] * length
     for n, interval in enumerate(intervals):
         cycles = round(ROOT_CYCLES * 2 ** (interval / 12))
-        for detune in (0, 1):
-            shift = (n * GOLDEN) % 1 + detune * (n / len(intervals) + 0.5)
-            for i, v in enumerate(harmonics(length, cycles + detune, saw(8, 3.0), shift)):
-                total[i] += v
-    return normalised(total, 120, clip8)
+        for number, (detune, weight) in enumerate(PAD_VOICES):
+            shift = (n * GOLDEN + number * (n / len(intervals) + 0.37)) % 1
+            for i, v in enumerate(harmonics(length, cycles + detune, saw(8, 8.0), shift)):
+                total[i] += weight * v
+    return quiet_start(normalised(total, 120, clip8))
 
 
 JUST = {0: Fraction(1), 3: Fraction(6, 5), 4: Fraction(5, 4), 5: Fraction(4, 3), 7: Fraction(3, 2),
@@ -251,7 +268,19 @@ def stab_wave(intervals):
     for c in cycles:
         for i, v in enumerate(harmonics(length, c, saw(16, 6.0))):
             total[i] += v
-    return normalised(total, 120, clip8)
+    return quiet_start(normalised(total, 120, clip8))
+
+
+FINETUNE_CENTS = 100 / 128   # one step of an XM sample's finetune
+
+
+def stab_finetune(intervals):
+    """Finetune that centres a just chord on equal temperament: its notes lie
+    up to 16 cents off (a just major third is 14 flat, a minor third 16 sharp),
+    and an inversion's root is off by as much against the bass; shifted by the
+    middle of those errors, no note of the chord is more than 8 cents off."""
+    errors = [1200 * math.log2(JUST[i]) - 100 * i for i in intervals]
+    return -round((max(errors) + min(errors)) / 2 / FINETUNE_CENTS)
 
 
 KICK_NOTE = 7            # relative note: the kick is made at 8363 Hz * 2^(7/12)
@@ -271,14 +300,14 @@ def faded(values, rate, seconds=0.012):
 def kick_wave():
     """A sine that drops from 200 Hz to 47 Hz in its first 60 ms, driven into
     soft clipping, with a short click on top: punch, and a tight body below
-    the bass's lowest fundamental (55 Hz) that is gone within a quarter second."""
+    the bass's lowest fundamental (55 Hz) that is gone within 0.22 s."""
     rate = rate_of(KICK_NOTE)
     clicks = noise(int(0.004 * rate), 31)
     out, phase = [], 0.0
-    for i in range(int(0.25 * rate)):
+    for i in range(int(0.22 * rate)):
         t = i / rate
         phase += 2 * math.pi * (47 + 153 * math.exp(-t * 42)) / rate
-        body = math.sin(phase) * (1.0 if t < 0.025 else math.exp(-(t - 0.025) * 13))
+        body = math.sin(phase) * (1.0 if t < 0.025 else math.exp(-(t - 0.025) * 15))
         click = (0.9 * clicks[i] if i < len(clicks) else 0.0) + 0.6 * math.sin(2 * math.pi * 2300 * t) * math.exp(-t * 500)
         out.append(1.3 * body + click)
     return normalised(faded(saturate(out, 2.6), rate), 127, clip8)
@@ -288,7 +317,7 @@ def snare_wave():
     """A two-mode body that falls slightly in pitch, a crack, and noise with
     its weight between 1.5 and 6 kHz: a snare that cuts through."""
     rate = rate_of(SNARE_NOTE)
-    length = int(0.24 * rate)
+    length = int(0.2 * rate)
     hiss = noise(length, 121)
     bright = [0.6 * a + b for a, b in zip(bandpass(hiss, 3500, 0.7, rate), highpass(hiss, 5000, rate))]
     out, p1, p2 = [], 0.0, 0.0
@@ -299,7 +328,7 @@ def snare_wave():
         p2 += 2 * math.pi * 330 * drop / rate
         body = (math.sin(p1) + 0.5 * math.sin(p2)) * math.exp(-t * 24)
         crack = hiss[i] * math.exp(-t * 250)
-        out.append(0.6 * body + 2.0 * bright[i] * math.exp(-t * 13) + 0.8 * crack)
+        out.append(0.6 * body + 2.0 * bright[i] * math.exp(-t * 16) + 0.8 * crack)
     return normalised(faded(saturate(out, 2.9), rate, 0.03), 127, clip8)
 
 
@@ -324,12 +353,12 @@ def clap_wave():
 def tom_wave():
     """A synth tom: a sine falling by a fifth onto 98 Hz (at C-4) with a little noise."""
     rate = rate_of(TOM_NOTE)
-    hiss = lowpass(noise(int(0.28 * rate), 5), 2500, rate)
+    hiss = lowpass(noise(int(0.22 * rate), 5), 2500, rate)
     out, phase = [], 0.0
     for i, h in enumerate(hiss):
         t = i / rate
         phase += 2 * math.pi * 98 * (1 + 0.5 * math.exp(-t * 30)) / rate
-        out.append(math.sin(phase) * math.exp(-t * 8) + 0.5 * h * math.exp(-t * 40))
+        out.append(math.sin(phase) * math.exp(-t * 10) + 0.5 * h * math.exp(-t * 40))
     return normalised(faded(saturate(out, 1.8), rate, 0.03), 127, clip8)
 
 
@@ -347,11 +376,17 @@ def metal(length, rate, seed):
     return highpass(highpass(raw, 6500, rate), 6500, rate)
 
 
+HAT_DRIVE = 4.0          # hard enough that the hat's peak stands only a few dB over its body
+
+
 def hat_wave():
-    """A closed hi-hat: 55 ms of metal with a fast decay."""
+    """A closed hi-hat: 65 ms of metal, its weight above 7 kHz, driven into soft
+    clipping so that it is dense and sits up in the mix rather than ticking."""
     rate = rate_of(HAT_NOTE)
-    sound = metal(int(0.055 * rate), rate, 7)
-    return normalised([v * math.exp(-i / rate * 75) for i, v in enumerate(sound)], 127, clip8)
+    sound = highpass(metal(int(0.065 * rate), rate, 7), 7000, rate)
+    shaped = [v * math.exp(-i / rate * 55) for i, v in enumerate(sound)]
+    top = max(abs(v) for v in shaped)
+    return normalised(faded(saturate([v / top for v in shaped], HAT_DRIVE), rate, 0.01), 127, clip8)
 
 
 def rms(values):
@@ -375,14 +410,17 @@ def noise_loop(attack, loop, rate, seed, tone_cutoff):
     return normalised(head + air, 110, clip8)
 
 
+CRASH_ATTACK, CRASH_LOOP = 1024, 3072     # frames
+
+
 def crash_wave():
     """A crash: a burst of metal, then a loop of wide hiss that its envelope
     lets ring. Played a fourth up and closed by hand it is also the open hi-hat."""
-    return noise_loop(1536, 3072, rate_of(CYMBAL_NOTE), 11, 2500)
+    return noise_loop(CRASH_ATTACK, CRASH_LOOP, rate_of(CYMBAL_NOTE), 11, 2500)
 
 
 CHORD_PAN = 0x40         # pads and stabs sit left of centre, across from the hats and the flute
-HAT_PAN = 0xB8
+HAT_PAN = 0xA8
 RIDE_PAN = 0x60          # the last chorus's crash and ride, across from the bell's arpeggio
 
 
@@ -390,17 +428,17 @@ def instruments():
     """The instruments, in instrument-number order."""
     def pad(shape, inversion, intervals):
         return dict(name="pad %s%d" % (shape or "M", inversion), sample=pad_wave(intervals), loop=True,
-                    volume=34, relative_note=12, panning=CHORD_PAN,
+                    volume=34, relative_note=PAD_NOTE, panning=CHORD_PAN,
                     envelope=[(0, 44), (3, 58), (16, 64)], sustain=2, fadeout=900)
 
     def stab(shape, inversion, intervals):
         return dict(name="stab %s%d" % (shape or "M", inversion), sample=stab_wave(intervals), loop=True,
-                    volume=32, panning=CHORD_PAN, envelope=[(0, 64), (3, 48), (12, 30), (30, 24)], sustain=3,
+                    volume=32, finetune=stab_finetune(intervals), panning=CHORD_PAN, envelope=[(0, 64), (3, 48), (12, 30), (30, 24)], sustain=3,
                     fadeout=4000)
 
     return [
         dict(name="Talix by Brumvel", sample=lead_wave(), loop=True, volume=52,
-             envelope=[(0, 48), (1, 64), (10, 56), (30, 52)], sustain=3, fadeout=3000,
+             envelope=[(0, 48), (1, 64), (8, 60), (24, 58)], sustain=3, fadeout=3000,
              vibrato=(0, 40, 3, 12)),
         dict(name="bell", sample=bell_wave(), bits=16, loop=(BELL_ATTACK * CYCLE, CYCLE), volume=36,
              panning=0xE0, envelope=[(0, 64), (8, 40), (40, 22), (120, 8), (200, 0)], fadeout=2000),
@@ -415,7 +453,7 @@ def instruments():
         dict(name="clap", sample=clap_wave(), volume=50, relative_note=SNARE_NOTE, panning=0x88),
         dict(name="tom", sample=tom_wave(), volume=48, relative_note=TOM_NOTE),
         dict(name="hat", sample=hat_wave(), volume=40, relative_note=HAT_NOTE, panning=HAT_PAN),
-        dict(name="crash", sample=crash_wave(), loop=(1536, 3072), volume=40, relative_note=CYMBAL_NOTE,
+        dict(name="crash", sample=crash_wave(), loop=(CRASH_ATTACK, CRASH_LOOP), volume=40, relative_note=CYMBAL_NOTE,
              panning=0x48, envelope=[(0, 64), (4, 46), (30, 26), (90, 10), (170, 0)], sustain=0, fadeout=300),
     ]
 
@@ -621,10 +659,12 @@ def scoop(pattern, row, channel, source, target, level):
         pattern.put(r, channel, effect=TONE_PORTA, parameter=0)
 
 
-def pads(pattern, channel, level, octave=0, pan=None, rows=range(0, ROWS), swell=0):
+def pads(pattern, channel, level, octave=0, pan=None, rows=range(0, ROWS), swell=0, delay=0):
     """One held chord (a pad in its voicing, `octave` octaves from the voicing
-    octave) per chord of the plan; the first rises from half of `level` over
-    `swell` rows, the rest start at `level`."""
+    octave) per chord of the plan, entering `delay` rows after the change; the
+    first rises from half of `level` over `swell` rows, the rest start at
+    `level`. A pad entering a row late on the other side from its twin is
+    another phase of the same chorus: the pair is heard wide, not doubled."""
     previous = None
     for row in rows:
         name = chord_name(pattern.order, row)
@@ -632,10 +672,13 @@ def pads(pattern, channel, level, octave=0, pan=None, rows=range(0, ROWS), swell
             continue
         first = previous is None
         previous = name
+        at = row + delay
+        if at > rows[-1] or chord_name(pattern.order, at) != name:
+            continue
         pitch, instrument = chord_voicing(pattern.order, row, "pad", octave)
-        pattern.play(row, channel, pitch, instrument, level / 2 if swell and first else level, pan)
+        pattern.play(at, channel, pitch, instrument, level / 2 if swell and first else level, pan)
         if swell and first:
-            rise(pattern, channel, row, row + swell, level - round(level / 2))
+            rise(pattern, channel, at, row + swell, level - round(level / 2))
     pattern.off(rows[-1] + 1, channel)
 
 
@@ -705,36 +748,43 @@ def bassline(pattern, rhythm, level, rows=range(0, ROWS)):
 
 
 DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
-    "k": (KICKS, KICK, "C-4", 52), "b": (KICKS, KICK, "C-4", 38), "q": (KICKS, KICK, "C-4", 36),
-    "t": (KICKS, TOM, "G-4", 30), "m": (KICKS, TOM, "D-4", 32), "l": (KICKS, TOM, "A-3", 34),
+    "k": (KICKS, KICK, "C-4", 44), "b": (KICKS, KICK, "C-4", 34), "q": (KICKS, KICK, "C-4", 32),
+    "T": (KICKS, TOM, "C-5", 28), "t": (KICKS, TOM, "G-4", 30), "m": (KICKS, TOM, "D-4", 32),
+    "l": (KICKS, TOM, "A-3", 34), "f": (KICKS, TOM, "F-3", 36),
     "s": (SNARES, SNARE, "C-4", 46), "S": (SNARES, SNARE, "C-4", 50), "r": (SNARES, SNARE, "C-4", 20),
-    "p": (SNARES, CLAP, "C-4", 54), "P": (SNARES, CLAP, "C-4", 58),
-    "h": (HATS, HAT, "C-4", 32), "g": (HATS, HAT, "C-4", 20), "o": (HATS, CRASH, "F-4", 32),
+    "p": (SNARES, CLAP, "C-4", 50), "P": (SNARES, CLAP, "C-4", 58),
+    "h": (HATS, HAT, "C-4", 40), "g": (HATS, HAT, "C-4", 25),
+    "o": (HATS, CRASH, "F-4", 40), "O": (HATS, CRASH, "F-4", 38),
     "c": (CYMBALS, CRASH, "C-4", 46), "X": (CYMBALS, CRASH, "C-4", 44), "C": (CYMBALS, CRASH, "C-4", 38),
 }
-DRUM_PANS = {"t": 0xC8, "m": 0x80, "l": 0x38, "o": HAT_PAN, "X": RIDE_PAN, "C": RIDE_PAN}
+# Toms spread from right (high) to left (floor) as a drummer sees them; open
+# hats across from the closed ones in the break ("O").
+DRUM_PANS = {"T": 0xD0, "t": 0xB0, "m": 0x80, "l": 0x50, "f": 0x30, "o": HAT_PAN, "O": 0x38,
+             "X": RIDE_PAN, "C": RIDE_PAN}
 OPEN_HAT_ROWS = 2        # an open hat is the crash a fourth up, closed by the pedal over two rows
 
 
-def drums(pattern, text, strength=1.0, start=0):
+def drums(pattern, text, strength=1.0, start=0, channel=None):
     """Drums from a string of drum characters, one a row ('.' for none; spaces are
-    ignored). A crash is let go on its next row, so that its envelope rings it
-    out; an open hat is closed by volume slides over OPEN_HAT_ROWS rows."""
+    ignored), on their own channels or all on `channel`. A crash is let go on
+    its next row, so that its envelope rings it out; an open hat is closed by
+    volume slides over OPEN_HAT_ROWS rows."""
     text = "".join(text.split())
     for offset, ch in enumerate(text):
         row = start + offset
         if ch == ".":
             continue
-        channel, instrument, name, volume = DRUM_SOUNDS[ch]
-        pattern.play(row, channel, note(name), instrument, volume * strength, DRUM_PANS.get(ch))
+        home, instrument, name, volume = DRUM_SOUNDS[ch]
+        where = home if channel is None else channel
+        pattern.play(row, where, note(name), instrument, volume * strength, DRUM_PANS.get(ch))
         if ch in "cXC":
-            pattern.off(row + 1, channel)
-        if ch == "o":
+            pattern.off(row + 1, where)
+        if ch in "oO":
             level = min(64, round(volume * strength))
             step = math.ceil(level / (OPEN_HAT_ROWS * (SPEED - 1)))
             for r in range(row + 1, min(ROWS, row + 1 + OPEN_HAT_ROWS)):
-                if pattern.free(r, channel) and not pattern.cells[r][channel][2]:
-                    pattern.put(r, channel, volume=vol_slide(-step))
+                if pattern.free(r, where) and not pattern.cells[r][where][2]:
+                    pattern.put(r, where, volume=vol_slide(-step))
 
 
 def crescendo(pattern, channel, rows, start, end):
@@ -758,7 +808,55 @@ def echo_throw(pattern, notes, delay, level, pans, channel=EXTRA, instrument=BEL
     for i, (row, pitch, _) in enumerate(notes):
         at = row + delay
         if at < ROWS:
-            pattern.play(at, channel, pitch, instrument, level * fade ** i, pans[i % len(pans)])
+            pattern.play(at, channel, pitch, instrument, level * fade ** i, pan=pans[i % len(pans)])
+
+
+ECHO_ROWS = 3            # a dotted sixteenth: the echo falls between the line's sixteenths
+SHORTEST_ECHO = 3        # rows; a shorter repeat would be a blip
+
+
+def sounding(pattern, channel):
+    """The note sounding on a channel at each row of a pattern (None when
+    silent), from its note cells and key-offs; a scoop counts as its target."""
+    out, current = [], None
+    for row in range(ROWS):
+        cell = pattern.cells[row][channel]
+        if cell[0] == KEY_OFF:
+            current = None
+        elif cell[0]:
+            current = cell[0]
+        out.append(current)
+    return out
+
+
+def rubs(pitch, other):
+    """True when two notes lie a semitone apart (or a semitone and octaves)."""
+    return other is not None and abs(pitch - other) % 12 in (1, 11)
+
+
+def echo(pattern, notes, channel, level, pan, instrument=LEAD_SYNTH, delay=ECHO_ROWS):
+    """A quieter repeat of a line `delay` rows later on a channel of its own and
+    on the other side: the line gets depth and width. A repeat is let go where
+    its note ended, `delay` rows late, or earlier where the line has moved on
+    to a note a semitone away (a delay's tail rubbing against the next note is
+    heard as sour). A repeat that would cross a chord change (it would sound
+    under a chord it was not written for) or last less than SHORTEST_ECHO rows
+    is left out."""
+    melody = sounding(pattern, LEAD)
+    for index, (row, pitch, length) in enumerate(notes):
+        at, end = row + delay, min(ROWS, row + length + delay)
+        following = [r + delay for r, _, _ in notes[index + 1:]]
+        if following:
+            end = min(end, following[0])
+        for r in range(at, end):
+            if chord_name(pattern.order, r) != chord_name(pattern.order, row) or rubs(pitch, melody[r]):
+                end = r
+                break
+        if at >= ROWS or end - at < SHORTEST_ECHO:
+            continue
+        pattern.play(at, channel, pitch, instrument, level, pan)
+        if end < ROWS and pattern.free(end, channel) and end not in following:
+            pattern.off(end, channel)
 
 
 # --- The music --------------------------------------------------------------
@@ -849,13 +947,13 @@ def intro(pattern, order):
     """Orders 0-1: pads out of silence on both sides, the hook's rhythm on a bell;
     then hats, kick and bass come in, a snare build and a cymbal swell into the drop."""
     first = order == 0
-    pads(pattern, CHORDS, 36 if first else 38, pan=0x28, swell=BAR if first else 0)
-    pads(pattern, LEAD, 30 if first else 34, octave=-1, pan=WIDE_RIGHT, swell=BAR if first else 0)
+    pads(pattern, PADS, 36 if first else 38, swell=BAR if first else 0)
+    pads(pattern, AUX, 32 if first else 30, pan=0xD0, swell=BAR if first else 0, delay=1)
     if first:
         line(pattern, EXTRA, HOOK[:2], BELL, 30)
         crescendo(pattern, EXTRA, range(ROWS), 18, 32)
         drums(pattern, "g...g...g...g...h...g.g.h.g.h.g.", start=BAR)
-        crescendo(pattern, HATS, range(BAR, ROWS), 6, 20)
+        crescendo(pattern, HATS, range(BAR, ROWS), 8, 30)
         return
     line(pattern, EXTRA, ["Bb5:3 A5:3 G5:4 D5:2 G5:2 A5:2", "E5:3 D5:3 E5:2 C#5:3 A4:3 E5:2"], BELL, 34)
     drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......k...k.k.")
@@ -863,24 +961,25 @@ def intro(pattern, order):
     bassline(pattern, "..r-..r-..r-..o-", 1)
     crescendo(pattern, BASS, range(ROWS), 18, 44)
     drums(pattern, "h.g.h.g.h.g.h.g.h.g.h.g.h.g.h.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.")
-    crescendo(pattern, HATS, range(ROWS), 18, 30)
+    crescendo(pattern, HATS, range(ROWS), 22, 34)
     drums(pattern, "r.......r.......r...r...r...r..." "r...r...r...r...r.r.r.r.rrrrrrrr")
     crescendo(pattern, SNARES, range(ROWS), 10, 34)
     swell(pattern, 32, ROWS, 28)
 
 
 def drop(pattern, order):
-    """Order 2: the full beat arrives with the hook's first phrase; a tom fill into the verse."""
+    """Order 2: the full beat arrives with the hook's first phrase over pads on
+    both sides; snare drags into the verse."""
     drums(pattern, "c")
-    drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......")
-    drums(pattern, "t.m.l...", 0.85, start=56)
-    drums(pattern, "........s.......r.......s......." "........s.......r.....s.s.s.s.S.")
-    drums(pattern, "h.g.h.g.h.g.h.g.h.g.h.g.h.g.h.g." "h.g.h.g.h.g.h.g.h.g.h.g........")
+    drums(pattern, "k.......b.......k.......b......." "k.......b.......k.......b.....q.")
+    drums(pattern, "........s.......r.......s......." "........s.......r.......S.rSr.S.")
+    drums(pattern, "g.g.h.g.g.g.h.g.g.g.h.g.g.g.h.g." "g.g.h.g.g.g.h.g.g.g.h.g.........")
     bassline(pattern, "..r-..r-..r-..o-", 46, rows=range(0, 48))
     bassline(pattern, "..r-..r-..r-..o-" "r-r-o-F-", 46, rows=range(48, ROWS))
-    stabs(pattern, "x-.x-.x-...x-.x.", 36)
+    stabs(pattern, "x-.x-.x-...x-.x.", 36, pans=(0x30, 0xD0))
     notes = line(pattern, LEAD, [HOOK[0], "Bb5:3 A5:3 F5:4 D5:6"], LEAD_SYNTH, 52)
-    pads(pattern, EXTRA, 28, octave=-1, pan=WIDE_RIGHT, rows=range(0, 48))
+    pads(pattern, PADS, 26, rows=range(0, 48))
+    pads(pattern, AUX, 24, pan=0xD0, rows=range(0, 48), delay=1)
     echo_throw(pattern, notes[-2:], 6, 26, (WIDE_LEFT, WIDE_RIGHT))
 
 
@@ -890,127 +989,146 @@ VERSE_HATS = "....h.......h.......h.......h..."
 
 
 def verse(pattern, order):
-    """Orders 3-6: held back: eighth hats, quiet stabs, the melody low; a line
-    cliché joins in the second half; small fills, different each time."""
+    """Orders 3-6: held back: off-beat hats, quiet stabs thrown left and right
+    over a soft pad, the melody low with its echo on the other side; a line
+    cliché joins in the second half; small fills, different each time, and a
+    run down all five toms into the breakdown."""
     index = order - 3
-    ends = [("k.......k.......", "........s.....r.", "g...h...g...h.h."),
-            ("k.......k.....k.", "........s...r.r.", "g...h...g...h..."),
-            ("k.......k.......", "........s.......", "g...h...g.h.h.h."),
-            ("k.......q...l.l.", "S.....s.s...s...", "................")]
+    ends = [("k.......b.......", "........s.....r.", "g...h...g...h.h."),
+            ("k.......b.....k.", "........s...r.r.", "g...h...g...h..."),
+            ("k.......b.......", "........s.......", "g...h...g.h.h.h."),
+            ("T.t.m.l.f.......", "S...............", "................")]
     kick_end, snare_end, hat_end = ends[index]
     drums(pattern, VERSE_KICK + VERSE_KICK[:16] + kick_end, 0.95)
     drums(pattern, VERSE_SNARE + VERSE_SNARE[:16] + snare_end, 0.95)
     drums(pattern, VERSE_HATS + VERSE_HATS[:16] + hat_end)
     if index == 0:
         drums(pattern, "c")
-    bassline(pattern, "..r-..r-..r-..r-" if index % 2 == 0 else "..r-..r-..r-..o-", 44)
-    stabs(pattern, "x-..........x-.." if index < 2 else "x-.......x-.x-..", 40)
-    line(pattern, LEAD, VERSE[2 * index:2 * index + 2], LEAD_SYNTH, 60)
+    bassline(pattern, "..r-..r-..r-..r-" if index % 2 == 0 else "..r-..r-..r-..o-", 42)
+    stabs(pattern, "x-.........x-..." if index < 2 else "x-.......x-..x-.", 34, pans=(0x30, 0xD0))
+    pads(pattern, PADS, 16 + 2 * index)
+    notes = line(pattern, LEAD, VERSE[2 * index:2 * index + 2], LEAD_SYNTH, 54)
+    echo(pattern, notes, AUX, 20, 0xD0 if index < 2 else 0x30)
     if index >= 2:
         line(pattern, EXTRA, VERSE_COUNTER[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 24)
 
 
 def breakdown(pattern, order):
-    """Orders 7-8: no kick; pads on both sides, long bass notes, the flute sings;
-    then the kick comes back, and toms climb under snare accents into the chorus."""
+    """Orders 7-8: a real drop: no kick, the bass held low and soft, pads wide on
+    both sides, the flute sings; then the kick comes back, the toms climb in
+    threes under snare accents and a reversed cymbal sweeps into the chorus."""
     index = order - 7
-    pads(pattern, CHORDS, 34, pan=0x30)
-    pads(pattern, EXTRA, 28, octave=1, pan=0xD0)
-    line(pattern, LEAD, BREAKDOWN[2 * index:2 * index + 2], FLUTE, 38, pan=0x80)
+    pads(pattern, PADS, 24 + 8 * index, pan=0x20)
+    pads(pattern, AUX, 22 + 6 * index, pan=0xE0, delay=1)
+    line(pattern, LEAD, BREAKDOWN[2 * index:2 * index + 2], FLUTE, 30 + 8 * index, pan=0x80)
     if index == 0:
-        drums(pattern, "c", 0.7)
-        bassline(pattern, "r-------------..r-------------..", 38)
-        drums(pattern, "....g.......g.......g.......g..." "....g.......g.......g...g...g.g.")
+        drums(pattern, "c", 0.6)
+        bassline(pattern, "r-------------..r-------------..", 22)
+        drums(pattern, "....g.......g.......g.......g..." "....g.......g.......g...g...g.g.", 0.6)
         drums(pattern, "................................" "........................r.....r.")
         return
     bassline(pattern, "r-------..r-..r-r-..r-..r-..r-..", 40)
-    drums(pattern, "k...............k..............." "k.......l...l...m...m...t.t.t...")
+    stabs(pattern, "................x.x.x.x.x.x.x.x.", 22, pans=(0x30, 0xD0))
+    crescendo(pattern, CHORDS, range(BAR, ROWS), 14, 34)
+    drums(pattern, "k...............k..............." "k.....f.....m.....t.....T.T.T.T.")
     crescendo(pattern, KICKS, range(ROWS), 30, 44)
     drums(pattern, "....g.......g.......g.......g.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.")
     drums(pattern, "........r...............r......." "........s.......s.......s.s.S.SS")
     crescendo(pattern, SNARES, range(BAR, ROWS), 30, 60)
-    swell(pattern, 48, ROWS, 30)
+    reverse_swell(pattern, CYMBALS, BAR, ROWS, 44, 0x80)
 
 
 CHORUS_KICK = "k.......b.......k.......b......."
 CHORUS_SNARE = "........s.......r.......s.....r."
-CHORUS_HATS = "h.g.o...h.g.o...h.g.o...h.g.o..."
+CHORUS_HATS = "g.g.o...g.g.o...g.g.o...g.g.o..."   # soft on the beat, open on the off-beat
 
 
 def chorus(pattern, order):
-    """Orders 9-12: the hook over pads, the second voice on the flute, octave
-    bass off the beat, open hats; a different fill at the end of each phrase."""
+    """Orders 9-12: the hook with its echo on the left, pads on both sides, the
+    second voice on the flute, octave bass off the beat, open hats; a
+    different fill at the end of each phrase, the last one kick and snare
+    together in threes under a cymbal swell."""
     index = order - 9
-    ends = [("k.......k.......", "........s.....r.", "h.g.o...h.g.h.h."),
-            ("k.......k.....k.", "........s...s.S.", "h.g.o...h.g....."),
-            ("k.......k.......", "........s.....r.", "h.g.o...h.g.o..."),
-            ("k.....l.l.m.t...", "S...s...s.ss.sSS", "h.g.o...........")]
+    ends = [("k.......b.......", "........s.....r.", "g.g.o...g.g.h.h."),
+            ("k.......b.....k.", "........s...s.S.", "g.g.o...g.g....."),
+            ("k.......b.......", "........s.....r.", "g.g.o...g.g.o..."),
+            ("k.....k.....k.k.", "S.r...S.r...S.S.", "g.g.o...........")]
     kick_end, snare_end, hat_end = ends[index]
     drums(pattern, CHORUS_KICK + CHORUS_KICK[:16] + kick_end)
     drums(pattern, CHORUS_SNARE + CHORUS_SNARE[:16] + snare_end)
-    drums(pattern, CHORUS_HATS + CHORUS_HATS[:16] + hat_end, 0.8)
+    drums(pattern, CHORUS_HATS + CHORUS_HATS[:16] + hat_end)
     if index % 2 == 0:
         drums(pattern, "c")
     if index == 3:
-        swell(pattern, 48, ROWS, 30)
+        swell(pattern, 48, ROWS, 34)
     bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 44)
-    pads(pattern, CHORDS, 26)
-    line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 47)
+    pads(pattern, PADS, 28)
+    pads(pattern, CHORDS, 26, pan=0xD0, delay=1)
+    notes = line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 45)
+    echo(pattern, notes, AUX, 18, 0x28)
     line(pattern, EXTRA, COUNTER[2 * index:2 * index + 2], FLUTE, 22)
 
 
 def solo(pattern, order):
-    """Orders 13-14: sixteenth-note runs with a scoop over busy hats, stabs on the
-    left and a pad on the right."""
+    """Orders 13-14: sixteenth-note runs with a scoop over busy hats, stabs thrown
+    left and right over pads on both sides."""
     index = order - 13
-    drums(pattern, "k.......k.......k.......k......." * 2)
+    drums(pattern, "k.......b.......k.......b......." * 2)
     drums(pattern, "........s.....r.........s....r.." + ("........s.....r.........s...r.r." if index == 0
                                                        else "........s.....r.....S.s.S.S.SSSS"))
-    drums(pattern, "h.g.h.g.h.g.h.g.h.g.h.g.h.g.h.g." + ("h.g.h.g.h.g.h.g.h.g.h.g.h.g.h.g." if index == 0
-                                                       else "h.g.h.g.h.g.h.g.h.g.h.g........"))
+    drums(pattern, "g.g.h.g.g.g.h.g.g.g.h.g.g.g.h.g." + ("g.g.h.g.g.g.h.g.g.g.h.g.g.g.h.g." if index == 0
+                                                       else "g.g.h.g.g.g.h.g.g.g.h.g........"))
     if index == 0:
         drums(pattern, "c")
     bassline(pattern, ".rr-.ro-.rr-.ro-" if index == 0 else ".rr-.ro-.rr-.rof", 44)
-    stabs(pattern, "x.x..x.x..x.x...", 34)
-    pads(pattern, EXTRA, 26, octave=0, pan=WIDE_RIGHT)
+    stabs(pattern, "x.x..x.x..x.x...", 34, pans=(0x30, 0xD0))
+    pads(pattern, PADS, 22)
+    pads(pattern, AUX, 22, pan=0xD0, delay=1)
     line(pattern, LEAD, SOLO[2 * index:2 * index + 2], LEAD_SYNTH, 54)
 
 
 def bridge(pattern, order):
-    """Orders 15-18: half time; the bell calls over wide pads, then the lead answers
-    with scoops while the bell breaks the chords."""
+    """Orders 15-18: half time. First a drop: no kick or bass line, only a soft
+    pulse, while the bell calls over wide pads; then the groove returns, kick
+    and bass locked together, and the lead answers while the bell breaks the
+    chords; floor toms and a run up into the break."""
     index = order - 15
     last = index == 3
-    drums(pattern, "k.........k....." "................" "k.........k....." +
-          ("..........k....." if not last else "q...t.t.m.m.l..."))
+    pads(pattern, PADS, 36 if index < 2 else 32)
+    pads(pattern, AUX, 32 if index < 2 else 28, pan=0xD0, delay=1)
+    if index < 2:
+        drums(pattern, "q..............................." * 2 if index == 0 else "q...............................")
+        drums(pattern, "g...g...g...g...g...g...g...g.g." * 2, 0.8)
+        bassline(pattern, "r-------------..", 28)
+        if index == 0:
+            drums(pattern, "c", 0.7)
+        line(pattern, EXTRA, BRIDGE_CALL[2 * index:2 * index + 2], BELL, 46)
+        return
+    drums(pattern, "k...................k.......b..." +
+          ("k...................k.......b..." if not last else "k...............f...f...l.m.t.T."))
     drums(pattern, "................s..............." "................s......." +
-          ("........" if not last else "s.s.S.S."))
-    drums(pattern, "h...h...h...h.g.h...h...h...h.g." * 2 if index % 2 == 0
-          else "h...h.g.h...h...h...h.g.h...h..." + ("h...h.g.h...h...h...h.g.h...h..." if not last
-                                                   else "h...h.g.h...h..................."))
-    if index % 2 == 0:
-        drums(pattern, "c", 0.8 if index else 1.0)
+          ("......r." if not last else "S...S.S."))
+    drums(pattern, "h...h.g.h...h...h...h.g.h...h..." + ("h...h.g.h...h...h...h.g.h...h.g." if not last
+                                                       else "h...h.g.h...h..................."))
+    if index == 2:
+        drums(pattern, "c", 0.8)
     if last:
         swell(pattern, 48, ROWS, 30)
-    bassline(pattern, "r-----..r-r-..r-" if index % 2 == 0 else "r-----..r---o-f-", 46)
-    pads(pattern, CHORDS, 42)
-    if index < 2:
-        pads(pattern, LEAD, 32, octave=1, pan=WIDE_RIGHT)
-        line(pattern, EXTRA, BRIDGE_CALL[2 * index:2 * index + 2], BELL, 46)
-    else:
-        line(pattern, LEAD, BRIDGE_ANSWER[2 * (index - 2):2 * (index - 2) + 2], LEAD_SYNTH, 60)
-        line(pattern, EXTRA, BRIDGE_BELL[2 * (index - 2):2 * (index - 2) + 2], BELL, 28, pan=WIDE_RIGHT)
+    bassline(pattern, "r-----..r-r-..r-" if index == 2 else "r-----..r---o-f-", 46)
+    line(pattern, LEAD, BRIDGE_ANSWER[2 * (index - 2):2 * (index - 2) + 2], LEAD_SYNTH, 60)
+    line(pattern, EXTRA, BRIDGE_BELL[2 * (index - 2):2 * (index - 2) + 2], BELL, 28, pan=WIDE_RIGHT)
 
 
 def break_and_riser(pattern, order):
-    """Orders 19-20: drums and a bass riff alone; then a rising line over building
-    stabs and claps, a hit on beat three of the last bar, a break of a beat and
-    a half over the hit's tails, and a pickup with the snare into the key change."""
+    """Orders 19-20: drums and a bass riff alone, closed hats on the right and
+    open ones on the left; then a rising line over building stabs and claps, a
+    hit on beat three of the last bar, a break of a beat and a half over the
+    hit's tails, and a pickup with the snare into the key change."""
     if order == 19:
         drums(pattern, "c")
         drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......k.k.k.k.")
         drums(pattern, "........s.....r.........s....r.." "........s.....r.........s.s.S...")
-        drums(pattern, "h.g.h.h.h.g.h.h.h.g.h.h.h.g.h.h." "h.g.h.h.h.g.h.h.h.g.h.h.h.h.h.h.")
+        drums(pattern, "h.g.O...h.g.h.h.h.g.O...h.g.h.h." "h.g.O...h.g.h.h.h.g.h.h.h.h.h.h.")
         bassline(pattern, "r-.r-.o.r-.rF-o.", 54, rows=range(0, BAR))
         bassline(pattern, "r-.r-.o.r-.ro-F-", 54, rows=range(BAR, ROWS))
         return
@@ -1060,9 +1178,11 @@ def reverse_swell(pattern, channel, first, last, peak, pan):
             level += step * (SPEED - 1)
 
 
-FINALE = 1.25            # the last chorus plays its kick and cymbals this much louder (+2 dB)
+FINALE = 1.25            # the last chorus plays its cymbals this much louder (+2 dB)...
+FINALE_KICK = 1.1        # ...and its kick by less (+0.8 dB): a harder kick would only add peak
 FINALE_SNARE = "........p.....r.........p....r.."
 FINALE_RIDE = "....C.......C.......C.......C..."   # the crash ridden on the off-beats, clear of the kick
+FINALE_HATS = "g.h.g.h.g.h.g.h."
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
 ARPEGGIO_PAN = 0xD0
 
@@ -1070,7 +1190,10 @@ ARPEGGIO_PAN = 0xD0
 def arpeggio(pattern, channel, level, rows):
     """The chords broken into sixteenths on the bell, an octave above the
     voicing: a new layer for the last chorus. The first note of each group of
-    three (and of the closing two) is accented."""
+    three (and of the closing two) is accented. A chord tone a semitone from
+    the lead's note (a passing tone against the bell) gives way to the next
+    one up the shape."""
+    melody = sounding(pattern, LEAD)
     for row in rows:
         if row % STEP:
             continue
@@ -1078,39 +1201,60 @@ def arpeggio(pattern, channel, level, rows):
         intervals = SHAPES[instrument - PAD_FIRST][2]
         slot = (row // STEP) % len(ARPEGGIO)
         pick = ARPEGGIO[slot] % len(intervals)
+        for step in range(len(intervals)):
+            choice = pitch + intervals[(pick + step) % len(intervals)]
+            if not any(rubs(choice, melody[r]) for r in (row, row + 1)):
+                break
         accent = 1.0 if slot in (0, 3, 6) else 0.75
-        pattern.play(row, channel, pitch + intervals[pick], BELL, level * accent, ARPEGGIO_PAN)
+        pattern.play(row, channel, choice, BELL, level * accent, ARPEGGIO_PAN)
+
+
+# The last chorus's own counter-melody (written in D minor, played a tone up):
+# a riff of dotted quarters and a quarter (three-three-two in eighths, the
+# hook's grouping at half speed) that climbs where the hook falls, and holds
+# the fifth under the hook's suspension.
+COUNTER_HOOK = [
+    "A4:6 D5:6 F5:4",
+    "F5:6 D5:6 Bb4:4",
+    "A4:6 C5:6 F5:4",
+    "E5:6 C5:6 G4:4",
+    "A4:6 D5:6 F5:4",
+    "F5:6 D5:6 F5:4",
+    "D5:6 Bb4:6 D5:4",
+    "E5:8 E5:6 -:2",
+]
 
 
 def climax(pattern, order):
     """Orders 21-24: the chorus a tone higher and bigger: a gated clap on the
-    backbeat, the drummer riding the crash on the off-beats instead of the hats,
-    the chords broken into sixteenths on the bell (the hats' channel), rolling
-    bass, chord stabs thrown left and right, the flute's counter-line moved to
-    the left, and the hook's last statement lifted."""
+    backbeat, sixteenth hats with the crash ridden on the off-beats, a
+    sustained low pad under everything, the chords broken into sixteenths on
+    the bell, rolling bass, chord stabs thrown left and right, a counter-riff
+    of its own on the flute, and the hook's last statement lifted; a fill in
+    threes, kick and snare together with the toms between, into the final hit."""
     index = order - 21
     last = index == 3
     drums(pattern, "k.......b.......k.......b......." + ("k.......b.......k.......b.....b." if not last
-                                                       else "k.......b......."), FINALE)
-    drums(pattern, FINALE_SNARE + ("........p.....r.........p...r..p" if not last else "........p.....r."))
-    if last:   # the fill into the final hit
-        drums(pattern, "t.t.m.m.l.l.l...", start=48)
-        drums(pattern, "s.s.S.s.S...p.P.", start=48)
+                                                       else "k.......b.......b.....b.....b..."), FINALE_KICK)
+    drums(pattern, FINALE_SNARE + ("........p.....r.........p...r.r." if not last else "........p.....r.s.....s.....p.p."))
+    if last:   # the toms between the fill's kicks, on the arpeggio's channel: the kick rings under them
+        drums(pattern, "..T.t...m.l.....", start=48, channel=AUX)
     drums(pattern, "X" + FINALE_RIDE[1:] + (FINALE_RIDE if not last else FINALE_RIDE[:16]), FINALE)
+    drums(pattern, FINALE_HATS * (4 if not last else 3), 0.75)
     bassline(pattern, ".rrr.ror.rrr.rof" if not last else ".rrr.ror.rrr.ror.rrr.rorr-------", 52)
-    stabs(pattern, "..x-..x-..x-..x-" if not last else "..x-..x-..x-..x-..x-............", 32, pans=(0x20, 0xE0))
-    arpeggio(pattern, HATS, 50, range(0, ROWS if not last else 48))
+    stabs(pattern, "..x-..x-..x-..x-" if not last else "..x-..x-..x-..x-..x-............", 38, pans=(0x20, 0xE0))
     hook = HOOK[2 * index:2 * index + 2] if not last else LAST_HOOK
     line(pattern, LEAD, hook, LEAD_SYNTH, 64, shift=2)
-    line(pattern, EXTRA, COUNTER[2 * index:2 * index + 2], FLUTE, 40, shift=2, pan=0x48)
+    arpeggio(pattern, AUX, 58, range(0, ROWS if not last else 48))
+    pads(pattern, PADS, 40, octave=-1, pan=0x60)
+    line(pattern, EXTRA, COUNTER_HOOK[2 * index:2 * index + 2], FLUTE, 36, shift=2, pan=0x58)
 
 
 def outro(pattern, order):
-    """Orders 25-26: one E minor hit, kick, crash, bass, pads wide and the lead's
-    last E, left to ring while the bell recalls the hook's first bar with its
-    echo thrown from side to side, all under the fade. The drums are done
-    after the hit, so the hats' channel holds the right-hand pad and the
-    snare's the bell's echo."""
+    """Orders 25-26: one E minor hit, kick, clap, crash, bass, pads on both sides
+    over two octaves and the lead's last E, left to ring while the bell recalls
+    the hook's first bar with its echo thrown from side to side, all under the
+    fade."""
     if order == 26:
         return
     drums(pattern, "k")
@@ -1118,11 +1262,11 @@ def outro(pattern, order):
     drums(pattern, "c", 0.85)
     pattern.play(0, BASS, note("E-2"), BASS_SYNTH, 46)
     pattern.off(40, BASS)
-    pattern.play(0, CHORDS, *chord_voicing(order, 0, "pad"), 28, 0x30)
-    pattern.play(0, HATS, *chord_voicing(order, 0, "pad", 1), 34, WIDE_RIGHT)
+    pattern.play(0, PADS, *chord_voicing(order, 0, "pad"), 34, 0x30)
+    pattern.play(0, AUX, *chord_voicing(order, 0, "pad", -1), 34, WIDE_RIGHT)
     line(pattern, LEAD, ["E6:12 -:20"], LEAD_SYNTH, 48)
     notes = line(pattern, EXTRA, ["-:8 E6:3 D6:3 B5:4 A5:2 B5:6 -:6"], BELL, 30)
-    echo_throw(pattern, notes, 6, 22, (WIDE_LEFT, WIDE_RIGHT), channel=SNARES)
+    echo_throw(pattern, notes, 6, 22, (WIDE_LEFT, WIDE_RIGHT), channel=CHORDS)
 
 
 SECTIONS = ([intro] * 2 + [drop] + [verse] * 4 + [breakdown] * 2 + [chorus] * 4 + [solo] * 2
