@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -32,7 +33,11 @@ struct Xm {
     std::vector<unsigned> orders;
     std::vector<std::vector<Cell>> patternCells;  // by pattern number, order field left -1
     std::vector<unsigned> patternRows;
-    struct Sample { unsigned length, loopStart, loopLength, type; int finetune, relativeNote; };
+    struct Sample {
+        unsigned length, loopStart, loopLength, type;  // in bytes, as the header gives them
+        int finetune, relativeNote;
+        std::vector<double> frames;                    // the decoded sample, -1..1
+    };
     std::vector<Sample> samples;                  // one per instrument
     struct Envelope { bool on; unsigned firstValue; };
     std::vector<Envelope> volumeEnvelopes;        // one per instrument
@@ -84,10 +89,23 @@ Xm parseXm(const unsigned char* data, std::size_t size)
         // The volume envelope's points start at byte 129 as (tick, value) pairs; its flags are at 233.
         xm.volumeEnvelopes.push_back(Xm::Envelope{(data[at + 233] & 1) != 0, u16(data + at + 131)});
         at += headerSize;
-        const Xm::Sample s{u32(data + at), u32(data + at + 4), u32(data + at + 8), data[at + 14],
-                           int(static_cast<signed char>(data[at + 13])), int(static_cast<signed char>(data[at + 16]))};
+        Xm::Sample s{u32(data + at), u32(data + at + 4), u32(data + at + 8), data[at + 14],
+                     int(static_cast<signed char>(data[at + 13])), int(static_cast<signed char>(data[at + 16])), {}};
+        at += sampleHeaderSize;
+        // FT2 stores each sample value as its difference to the one before.
+        const bool wide = (s.type & 0x10) != 0;
+        int value = 0;
+        for (unsigned b = 0; b + (wide ? 1 : 0) < s.length && at + b < size; b += wide ? 2 : 1) {
+            if (wide) {
+                value = static_cast<std::int16_t>(value + static_cast<std::int16_t>(u16(data + at + b)));
+                s.frames.push_back(value / 32768.0);
+            } else {
+                value = static_cast<std::int8_t>(value + static_cast<std::int8_t>(data[at + b]));
+                s.frames.push_back(value / 128.0);
+            }
+        }
         xm.samples.push_back(s);
-        at += sampleHeaderSize + s.length;  // in bytes, for 8- and 16-bit samples alike
+        at += s.length;  // in bytes, for 8- and 16-bit samples alike
     }
     xm.end = at;
     EXPECT_EQ(size, xm.end);
@@ -277,6 +295,51 @@ TEST(Module, NoHeldInstrumentOpensItsNotesInSilence)
         if ((xm.samples[i].type & 0x03) == 0 || !xm.volumeEnvelopes[i].on) continue;
         EXPECT_GE(xm.volumeEnvelopes[i].firstValue, HalfLevel) << "instrument " << i + 1;
     }
+}
+
+// The harmony checks read a written note as the note heard, so every held
+// (looped) instrument must sound at the pitch it is given: played at C-4 (8363
+// Hz shifted by its relative note and finetune), the lowest partial of its loop
+// within 20 dB of the strongest lies within a quarter tone of middle C. A loop
+// of noise, a cymbal's, has no partial that stands out and is left out. The
+// pads once sounded two octaves above their notes, unseen by every other check.
+TEST(Module, EveryHeldInstrumentSoundsTheNoteItIsGiven)
+{
+    const Xm xm = parseXm(ModuleData.data, ModuleData.size);
+    constexpr double Pi = 3.14159265358979323846;
+    constexpr double MiddleC = 261.626;  // Hz
+    constexpr double QuarterTone = 50.0; // cents
+    constexpr double NoiseShare = 0.02;  // of the loop's energy in its strongest partial
+    unsigned pitched = 0;
+    for (unsigned i = 0; i < xm.samples.size(); ++i) {
+        const Xm::Sample& s = xm.samples[i];
+        if ((s.type & 0x03) == 0 || s.loopLength == 0) continue;
+        const unsigned width = (s.type & 0x10) ? 2 : 1;
+        const std::size_t first = s.loopStart / width, count = s.loopLength / width;
+        ASSERT_LE(first + count, s.frames.size()) << "instrument " << i + 1;
+        std::vector<double> power(count / 2 + 1, 0.0);
+        for (std::size_t k = 1; k < power.size(); ++k) {
+            double re = 0.0, im = 0.0;
+            for (std::size_t n = 0; n < count; ++n) {
+                const double phase = 2.0 * Pi * double(k * n % count) / double(count);
+                re += s.frames[first + n] * std::cos(phase);
+                im -= s.frames[first + n] * std::sin(phase);
+            }
+            power[k] = re * re + im * im;
+        }
+        const double strongest = *std::max_element(power.begin(), power.end());
+        double total = 0.0;
+        for (const double p : power) total += p;
+        if (strongest < NoiseShare * total) continue;
+        std::size_t lowest = 1;
+        while (power[lowest] < strongest / 100.0) ++lowest;
+        const double rate = 8363.0 * std::pow(2.0, (s.relativeNote + s.finetune / 128.0) / 12.0);
+        const double heard = double(lowest) * rate / double(count);
+        EXPECT_NEAR(0.0, 1200.0 * std::log2(heard / MiddleC), QuarterTone)
+            << "instrument " << i + 1 << " sounds " << heard << " Hz at C-4";
+        ++pitched;
+    }
+    EXPECT_GE(pitched, 4u);  // lead, bell, flute and bass at least
 }
 
 TEST(Module, OrdersStartOnTheirBeatAsLibopenmptPlaysThem)

@@ -976,7 +976,7 @@ def drop(pattern, order):
     drums(pattern, "g.g.h.g.g.g.h.g.g.g.h.g.g.g.h.g." "g.g.h.g.g.g.h.g.g.g.h.g.........")
     bassline(pattern, "..r-..r-..r-..o-", 46, rows=range(0, 48))
     bassline(pattern, "..r-..r-..r-..o-" "r-r-o-F-", 46, rows=range(48, ROWS))
-    stabs(pattern, "x-.x-.x-...x-.x.", 36, pans=(0x30, 0xD0))
+    stabs(pattern, "x-.x-.x-...x-.x.", 36, pans=(0x20, 0xE0))
     notes = line(pattern, LEAD, [HOOK[0], "Bb5:3 A5:3 F5:4 D5:6"], LEAD_SYNTH, 52)
     pads(pattern, PADS, 26, rows=range(0, 48))
     pads(pattern, AUX, 24, pan=0xD0, rows=range(0, 48), delay=1)
@@ -1005,10 +1005,10 @@ def verse(pattern, order):
     if index == 0:
         drums(pattern, "c")
     bassline(pattern, "..r-..r-..r-..r-" if index % 2 == 0 else "..r-..r-..r-..o-", 42)
-    stabs(pattern, "x-.........x-..." if index < 2 else "x-.......x-..x-.", 34, pans=(0x30, 0xD0))
-    pads(pattern, PADS, 16 + 2 * index)
+    stabs(pattern, "x-.........x-..." if index < 2 else "x-.......x-..x-.", 34, pans=(0x20, 0xE0))
+    pads(pattern, PADS, 16 + 2 * index, pan=0x20 if index < 2 else 0x60)
     notes = line(pattern, LEAD, VERSE[2 * index:2 * index + 2], LEAD_SYNTH, 54)
-    echo(pattern, notes, AUX, 20, 0xD0 if index < 2 else 0x30)
+    echo(pattern, notes, AUX, 26, 0xE0 if index < 2 else 0x20)
     if index >= 2:
         line(pattern, EXTRA, VERSE_COUNTER[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 24)
 
@@ -1081,7 +1081,7 @@ def solo(pattern, order):
     if index == 0:
         drums(pattern, "c")
     bassline(pattern, ".rr-.ro-.rr-.ro-" if index == 0 else ".rr-.ro-.rr-.rof", 44)
-    stabs(pattern, "x.x..x.x..x.x...", 34, pans=(0x30, 0xD0))
+    stabs(pattern, "x.x..x.x..x.x...", 34, pans=(0x18, 0xE8))
     pads(pattern, PADS, 22)
     pads(pattern, AUX, 22, pan=0xD0, delay=1)
     line(pattern, LEAD, SOLO[2 * index:2 * index + 2], LEAD_SYNTH, 54)
@@ -1131,6 +1131,8 @@ def break_and_riser(pattern, order):
         drums(pattern, "h.g.O...h.g.h.h.h.g.O...h.g.h.h." "h.g.O...h.g.h.h.h.g.h.h.h.h.h.h.")
         bassline(pattern, "r-.r-.o.r-.rF-o.", 54, rows=range(0, BAR))
         bassline(pattern, "r-.r-.o.r-.ro-F-", 54, rows=range(BAR, ROWS))
+        pads(pattern, PADS, 26, pan=0x18, rows=range(BAR, ROWS), swell=BAR)
+        pads(pattern, AUX, 24, pan=0xE8, rows=range(BAR, ROWS), swell=BAR, delay=1)
         return
     drums(pattern, "k.......k.......k.......k......." "k...k...k...k...k...............")
     drums(pattern, "p.......p.......p...p...p...p..." "p...p...p.p.p.p.P...........S.S.")
@@ -1138,7 +1140,7 @@ def break_and_riser(pattern, order):
     drums(pattern, "h.h.h.h.h.h.h.h.h.h.h.h.h.h.h.h." "h.h.h.h.h.h.h.h.h...............")
     drums(pattern, "c", start=STOP_ROW)
     bassline(pattern, "r-r-r-r-r-r-r-r-", 44, rows=range(0, 50))
-    stabs(pattern, "x.x.x.x.x.x.x.x.x.x.x.x.X.......", 30, pans=(0x30, 0xD0))
+    stabs(pattern, "x.x.x.x.x.x.x.x.x.x.x.x.X.......", 30, pans=(0x18, 0xE8))
     crescendo(pattern, CHORDS, range(0, 48), 18, 40)
     line(pattern, LEAD, RISER, LEAD_SYNTH, 56)
     # The break: the crash rings out, the lead holds its B and lets it fall,
