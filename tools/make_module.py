@@ -163,13 +163,18 @@ def saturate(values, drive):
     return [math.tanh(drive * v) for v in values]
 
 
+def quiet_index(loop):
+    """The frame of a periodic loop where it is near zero and moves least."""
+    size = len(loop)
+    return min(range(size), key=lambda i: abs(loop[i]) + abs(loop[(i + 1) % size] - loop[i]))
+
+
 def quiet_start(loop):
     """A whole-sample loop rotated to start where it is near zero and moves
     least: a note then opens without a step (heard as a tick in a player that
     does not ramp volumes). A saw's edge lies at phase 0, so an unrotated sum
     of saws starts on its steepest frame."""
-    size = len(loop)
-    start = min(range(size), key=lambda i: abs(loop[i]) + abs(loop[(i + 1) % size] - loop[i]))
+    start = quiet_index(loop)
     return loop[start:] + loop[:start]
 
 
@@ -214,15 +219,39 @@ def flute_wave():
     return normalised(harmonics(CYCLE, 1, amplitudes), 28000, clip16)
 
 
+BASS_PERIOD = 2 * CYCLE  # frames: twice CYCLE for more harmonics, so retuned an octave up (relative note +12)
+BASS_ATTACK = 6          # periods of a brighter attack before the one-period loop
+BASS_RAMP = 8            # frames of fade-in: the wave has no quiet point to start on (2 ms at A1)
+
+
+def bass_tone(bright):
+    """The bass's harmonic amplitudes: a saw and a square rolled off above
+    `bright`, the fundamental held 6 dB down."""
+    tone = [a + 0.6 * b for a, b in zip(saw(31, bright), square(31, 0.75 * bright))]
+    tone[0] *= 0.5
+    return tone
+
+
 def bass_wave():
     """A saw and a square with their upper harmonics rolled off: round, with an
     edge. The fundamental is held 6 dB down so that the bass sits on its second
     and third harmonics (110-330 Hz for A1) and leaves the lowest octave to the
-    kick. Twice CYCLE long for more harmonics, so retuned an octave up
-    (relative note +12)."""
-    edge = [a + 0.6 * b for a, b in zip(saw(31, 8.0), square(31, 6.0))]
-    edge[0] *= 0.5
-    return quiet_start(normalised(harmonics(2 * CYCLE, 1, edge), 28500, clip16))
+    kick. Its first BASS_ATTACK periods open brighter and settle onto the
+    one-period loop, as a filter envelope would: a pluck, so that every
+    off-beat note speaks. It starts where the bright wave is flattest and
+    fades in over BASS_RAMP frames. 8-bit: the loop's rounding is the same
+    every period, a faint fixed harmonic, not noise."""
+    body, bright = bass_tone(8.0), bass_tone(24.0)
+    start = quiet_index(harmonics(BASS_PERIOD, 1, bright))
+    attack = BASS_ATTACK * BASS_PERIOD
+    out = []
+    for i in range(attack + BASS_PERIOD):
+        mix = (1.0 - i / attack) ** 2 if i < attack else 0.0
+        phase = 2 * math.pi * (i + start) / BASS_PERIOD
+        ramp = min(1.0, (i + 1) / BASS_RAMP)
+        out.append(ramp * sum((b + (e - b) * mix) * math.sin(k * phase)
+                              for k, (b, e) in enumerate(zip(body, bright), start=1)))
+    return normalised(out, 127, clip8)
 
 
 ROOT_CYCLES = 80         # cycles of a pad's lowest note in its loop
@@ -421,35 +450,38 @@ def crash_wave():
 
 CHORD_PAN = 0x40         # pads and stabs sit left of centre, across from the hats and the flute
 HAT_PAN = 0xA8
-RIDE_PAN = 0x60          # the last chorus's crash and ride, across from the bell's arpeggio
+RIDE_PAN = 0xA0          # the last chorus's crash and ride, across from its counter-riff
 
 
 def instruments():
-    """The instruments, in instrument-number order."""
+    """The instruments, in instrument-number order. Each sample's own volume is
+    the level its notes most often take, so that those notes need no volume
+    byte (the module has to fit in 64 KiB)."""
     def pad(shape, inversion, intervals):
         return dict(name="pad %s%d" % (shape or "M", inversion), sample=pad_wave(intervals), loop=True,
-                    volume=34, relative_note=PAD_NOTE, panning=CHORD_PAN,
+                    volume=28, relative_note=PAD_NOTE, panning=CHORD_PAN,
                     envelope=[(0, 44), (3, 58), (16, 64)], sustain=2, fadeout=900)
 
     def stab(shape, inversion, intervals):
         return dict(name="stab %s%d" % (shape or "M", inversion), sample=stab_wave(intervals), loop=True,
-                    volume=32, finetune=stab_finetune(intervals), panning=CHORD_PAN, envelope=[(0, 64), (3, 48), (12, 30), (30, 24)], sustain=3,
+                    volume=34, finetune=stab_finetune(intervals), panning=CHORD_PAN, envelope=[(0, 64), (3, 48), (12, 30), (30, 24)], sustain=3,
                     fadeout=4000)
 
     return [
-        dict(name="Talix by Brumvel", sample=lead_wave(), loop=True, volume=52,
+        dict(name="Talix by Brumvel", sample=lead_wave(), loop=True, volume=54,
              envelope=[(0, 48), (1, 64), (8, 60), (24, 58)], sustain=3, fadeout=3000,
              vibrato=(0, 40, 3, 12)),
-        dict(name="bell", sample=bell_wave(), bits=16, loop=(BELL_ATTACK * CYCLE, CYCLE), volume=36,
+        dict(name="bell", sample=bell_wave(), bits=16, loop=(BELL_ATTACK * CYCLE, CYCLE), volume=44,
              panning=0xE0, envelope=[(0, 64), (8, 40), (40, 22), (120, 8), (200, 0)], fadeout=2000),
-        dict(name="flute", sample=flute_wave(), bits=16, loop=True, volume=30, panning=0xE0,
+        dict(name="flute", sample=flute_wave(), bits=16, loop=True, volume=22, panning=0xE0,
              envelope=[(0, 44), (3, 64), (20, 54)], sustain=2, fadeout=2500,
              vibrato=(0, 30, 4, 10)),
-        dict(name="bass", sample=bass_wave(), bits=16, loop=True, volume=46, relative_note=12,
+        dict(name="bass", sample=bass_wave(), loop=(BASS_ATTACK * BASS_PERIOD, BASS_PERIOD), volume=44,
+             relative_note=12,
              envelope=[(0, 64), (4, 56), (14, 50)], sustain=2, fadeout=9000),
     ] + [pad(*shape) for shape in SHAPES] + [stab(*shape) for shape in SHAPES] + [
-        dict(name="kick", sample=kick_wave(), volume=52, relative_note=KICK_NOTE),
-        dict(name="snare", sample=snare_wave(), volume=48, relative_note=SNARE_NOTE, panning=0x78),
+        dict(name="kick", sample=kick_wave(), volume=44, relative_note=KICK_NOTE),
+        dict(name="snare", sample=snare_wave(), volume=46, relative_note=SNARE_NOTE, panning=0x78),
         dict(name="clap", sample=clap_wave(), volume=50, relative_note=SNARE_NOTE, panning=0x88),
         dict(name="tom", sample=tom_wave(), volume=48, relative_note=TOM_NOTE),
         dict(name="hat", sample=hat_wave(), volume=40, relative_note=HAT_NOTE, panning=HAT_PAN),
@@ -1137,7 +1169,7 @@ def break_and_riser(pattern, order):
     drums(pattern, "k.......k.......k.......k......." "k...k...k...k...k...............")
     drums(pattern, "p.......p.......p...p...p...p..." "p...p...p.p.p.p.P...........S.S.")
     crescendo(pattern, SNARES, range(0, 48), 20, 60)
-    drums(pattern, "h.h.h.h.h.h.h.h.h.h.h.h.h.h.h.h." "h.h.h.h.h.h.h.h.h...............")
+    drums(pattern, "h.h.h.h.h.h.h.h.h.h.h.h.h.h.h.h." "h.h.h.h.h.h.h.h.h...............", 0.85)
     drums(pattern, "c", start=STOP_ROW)
     bassline(pattern, "r-r-r-r-r-r-r-r-", 44, rows=range(0, 50))
     stabs(pattern, "x.x.x.x.x.x.x.x.x.x.x.x.X.......", 30, pans=(0x18, 0xE8))
@@ -1244,7 +1276,7 @@ def climax(pattern, order):
     drums(pattern, "X" + FINALE_RIDE[1:] + (FINALE_RIDE if not last else FINALE_RIDE[:16]), FINALE)
     drums(pattern, FINALE_HATS * (4 if not last else 3), 0.75)
     bassline(pattern, ".rrr.ror.rrr.rof" if not last else ".rrr.ror.rrr.ror.rrr.rorr-------", 52)
-    stabs(pattern, "..x-..x-..x-..x-" if not last else "..x-..x-..x-..x-..x-............", 38, pans=(0x20, 0xE0))
+    stabs(pattern, "..x-..x-..x-..x-" if not last else "..x-..x-..x-..x-..x-............", 35, pans=(0x28, 0xD8))
     hook = HOOK[2 * index:2 * index + 2] if not last else LAST_HOOK
     line(pattern, LEAD, hook, LEAD_SYNTH, 64, shift=2)
     arpeggio(pattern, AUX, 58, range(0, ROWS if not last else 48))
