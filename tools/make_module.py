@@ -1015,6 +1015,7 @@ def drop(pattern, order):
     echo_throw(pattern, notes[-2:], 6, 26, (WIDE_LEFT, WIDE_RIGHT))
 
 
+HELD_BACK = 0.84         # the verse plays 1.5 dB under the levels it would have in a chorus
 VERSE_KICK = "k.......b.......k.......b......."
 VERSE_SNARE = "........s...............s......."
 VERSE_HATS = "....h.......h.......h.......h..."
@@ -1031,18 +1032,18 @@ def verse(pattern, order):
             ("k.......b.......", "........s.......", "g...h...g.h.h.h."),
             ("T.t.m.l.f.......", "S...............", "................")]
     kick_end, snare_end, hat_end = ends[index]
-    drums(pattern, VERSE_KICK + VERSE_KICK[:16] + kick_end, 0.95)
-    drums(pattern, VERSE_SNARE + VERSE_SNARE[:16] + snare_end, 0.95)
-    drums(pattern, VERSE_HATS + VERSE_HATS[:16] + hat_end)
+    drums(pattern, VERSE_KICK + VERSE_KICK[:16] + kick_end, 0.8)
+    drums(pattern, VERSE_SNARE + VERSE_SNARE[:16] + snare_end, 0.8)
+    drums(pattern, VERSE_HATS + VERSE_HATS[:16] + hat_end, HELD_BACK)
     if index == 0:
-        drums(pattern, "c")
-    bassline(pattern, "..r-..r-..r-..r-" if index % 2 == 0 else "..r-..r-..r-..o-", 42)
-    stabs(pattern, "x-.........x-..." if index < 2 else "x-.......x-..x-.", 34, pans=(0x20, 0xE0))
-    pads(pattern, PADS, 16 + 2 * index, pan=0x20 if index < 2 else 0x60)
-    notes = line(pattern, LEAD, VERSE[2 * index:2 * index + 2], LEAD_SYNTH, 54)
-    echo(pattern, notes, AUX, 26, 0xE0 if index < 2 else 0x20)
+        drums(pattern, "c", HELD_BACK)
+    bassline(pattern, "..r-..r-..r-..r-" if index % 2 == 0 else "..r-..r-..r-..o-", 42 * HELD_BACK)
+    stabs(pattern, "x-.........x-..." if index < 2 else "x-.......x-..x-.", 34 * HELD_BACK, pans=(0x20, 0xE0))
+    pads(pattern, PADS, (16 + 2 * index) * HELD_BACK, pan=0x20 if index < 2 else 0x60)
+    notes = line(pattern, LEAD, VERSE[2 * index:2 * index + 2], LEAD_SYNTH, 54 * HELD_BACK)
+    echo(pattern, notes, AUX, 26 * HELD_BACK, 0xE0 if index < 2 else 0x20)
     if index >= 2:
-        line(pattern, EXTRA, VERSE_COUNTER[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 24)
+        line(pattern, EXTRA, VERSE_COUNTER[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 24 * HELD_BACK)
 
 
 def breakdown(pattern, order):
@@ -1094,9 +1095,9 @@ def chorus(pattern, order):
     if index == 3:
         swell(pattern, 48, ROWS, 34)
     bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 44)
-    pads(pattern, PADS, 28)
-    pads(pattern, CHORDS, 26, pan=0xD0, delay=1)
-    notes = line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 45)
+    pads(pattern, PADS, 31)
+    pads(pattern, CHORDS, 29, pan=0xD0, delay=1)
+    notes = line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 50)
     echo(pattern, notes, AUX, 18, 0x28)
     line(pattern, EXTRA, COUNTER[2 * index:2 * index + 2], FLUTE, 22)
 
@@ -1276,12 +1277,12 @@ def climax(pattern, order):
     drums(pattern, "X" + FINALE_RIDE[1:] + (FINALE_RIDE if not last else FINALE_RIDE[:16]), FINALE)
     drums(pattern, FINALE_HATS * (4 if not last else 3), 0.75)
     bassline(pattern, ".rrr.ror.rrr.rof" if not last else ".rrr.ror.rrr.ror.rrr.rorr-------", 52)
-    stabs(pattern, "..x-..x-..x-..x-" if not last else "..x-..x-..x-..x-..x-............", 35, pans=(0x28, 0xD8))
+    stabs(pattern, "..x-..x-..x-..x-" if not last else "..x-..x-..x-..x-..x-............", 38, pans=(0x28, 0xD8))
     hook = HOOK[2 * index:2 * index + 2] if not last else LAST_HOOK
     line(pattern, LEAD, hook, LEAD_SYNTH, 64, shift=2)
-    arpeggio(pattern, AUX, 58, range(0, ROWS if not last else 48))
-    pads(pattern, PADS, 40, octave=-1, pan=0x60)
-    line(pattern, EXTRA, COUNTER_HOOK[2 * index:2 * index + 2], FLUTE, 36, shift=2, pan=0x58)
+    arpeggio(pattern, AUX, 63, range(0, ROWS if not last else 48))
+    pads(pattern, PADS, 46, octave=-1, pan=0x60)
+    line(pattern, EXTRA, COUNTER_HOOK[2 * index:2 * index + 2], FLUTE, 40, shift=2, pan=0x58)
 
 
 def outro(pattern, order):
