@@ -696,7 +696,9 @@ def pads(pattern, channel, level, octave=0, pan=None, rows=range(0, ROWS), swell
     octave) per chord of the plan, entering `delay` rows after the change; the
     first rises from half of `level` over `swell` rows, the rest start at
     `level`. A pad entering a row late on the other side from its twin is
-    another phase of the same chorus: the pair is heard wide, not doubled."""
+    another phase of the same chorus: the pair is heard wide, not doubled;
+    at each later change its last chord is faded out within the change's row,
+    so that it does not hang over the new chord."""
     previous = None
     for row in rows:
         name = chord_name(pattern.order, row)
@@ -707,6 +709,9 @@ def pads(pattern, channel, level, octave=0, pan=None, rows=range(0, ROWS), swell
         at = row + delay
         if at > rows[-1] or chord_name(pattern.order, at) != name:
             continue
+        if delay and not swell:   # the last chord lets go at once, not a row into the new one
+            pattern.off(row, channel)
+            pattern.put(row, channel, volume=vol_slide(-15))
         pitch, instrument = chord_voicing(pattern.order, row, "pad", octave)
         pattern.play(at, channel, pitch, instrument, level / 2 if swell and first else level, pan)
         if swell and first:
