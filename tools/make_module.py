@@ -1175,11 +1175,12 @@ def break_and_riser(pattern, order):
     drums(pattern, "k.......k.......k.......k......." "k...k...k...k...k...............")
     drums(pattern, "p.......p.......p...p...p...p..." "p...p...p.p.p.p.P...........S.S.")
     crescendo(pattern, SNARES, range(0, 48), 20, 60)
-    drums(pattern, "h.h.h.h.h.h.h.h.h.h.h.h.h.h.h.h." "h.h.h.h.h.h.h.h.h...............", 0.85)
+    drums(pattern, "h.h.h.h.h.h.h.h.h.h.h.h.h.h.h.h." "h.h.h.h.h.h.h.h.h...............", 0.7)
     drums(pattern, "c", start=STOP_ROW)
     bassline(pattern, "r-r-r-r-r-r-r-r-", 44, rows=range(0, 50))
     stabs(pattern, "x.x.x.x.x.x.x.x.x.x.x.x.X.......", 30, pans=(0x18, 0xE8))
     crescendo(pattern, CHORDS, range(0, 48), 18, 40)
+    pads(pattern, PADS, 28, pan=0x80, rows=range(0, STOP_ROW), swell=BAR)
     line(pattern, LEAD, RISER, LEAD_SYNTH, 56)
     # The break: the crash rings out, the lead holds its B and lets it fall,
     # a B major pad is left hanging on the right, and a reversed cymbal rises
