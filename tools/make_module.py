@@ -212,11 +212,31 @@ def bell_wave():
     return normalised(out, 30000, clip16)
 
 
+FLUTE_ATTACK = 10        # periods of breath before the one-period loop
+FLUTE_RAMP = 8           # frames of fade-in, so that the breath does not open on a step
+
+
 def flute_wave():
-    """A rounded square: mostly fundamental with soft odd harmonics."""
+    """A rounded square: mostly fundamental with soft odd harmonics. Its first
+    FLUTE_ATTACK periods carry a puff of breath (high-passed noise dying away)
+    while the tone swells in under it, then the tone loops on one period: a
+    note that speaks like a blown one. 8-bit: the loop's rounding is the same
+    every period, a faint fixed harmonic, not hiss."""
     amplitudes = [(1.0 / (k * k) if k % 2 else 0.0) for k in range(1, 12)]
     amplitudes[1] = 0.08
-    return normalised(harmonics(CYCLE, 1, amplitudes), 28000, clip16)
+    tone = harmonics(CYCLE, 1, amplitudes)
+    attack = FLUTE_ATTACK * CYCLE
+    breath = highpass(noise(attack, 53), 1200, SAMPLE_RATE)
+    top = max(abs(v) for v in tone)
+    out = []
+    for i in range(attack + CYCLE):
+        if i < attack:
+            fade = i / attack
+            ramp = min(1.0, (i + 1) / FLUTE_RAMP)
+            out.append(ramp * (tone[i % CYCLE] * (0.6 + 0.4 * fade) + 0.3 * top * breath[i] * (1.0 - fade) ** 2))
+        else:
+            out.append(tone[i % CYCLE])
+    return normalised(out, 110, clip8)
 
 
 BASS_PERIOD = 2 * CYCLE  # frames: twice CYCLE for more harmonics, so retuned an octave up (relative note +12)
@@ -473,7 +493,7 @@ def instruments():
              vibrato=(0, 40, 3, 12)),
         dict(name="bell", sample=bell_wave(), bits=16, loop=(BELL_ATTACK * CYCLE, CYCLE), volume=44,
              panning=0xE0, envelope=[(0, 64), (8, 40), (40, 22), (120, 8), (200, 0)], fadeout=2000),
-        dict(name="flute", sample=flute_wave(), bits=16, loop=True, volume=22, panning=0xE0,
+        dict(name="flute", sample=flute_wave(), loop=(FLUTE_ATTACK * CYCLE, CYCLE), volume=22, panning=0xE0,
              envelope=[(0, 44), (3, 64), (20, 54)], sustain=2, fadeout=2500,
              vibrato=(0, 30, 4, 10)),
         dict(name="bass", sample=bass_wave(), loop=(BASS_ATTACK * BASS_PERIOD, BASS_PERIOD), volume=44,
