@@ -812,7 +812,7 @@ DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
     "p": (SNARES, CLAP, "C-4", 50), "P": (SNARES, CLAP, "C-4", 58),
     "h": (HATS, HAT, "C-4", 40), "g": (HATS, HAT, "C-4", 25),
     "o": (HATS, CRASH, "F-4", 40), "O": (HATS, CRASH, "F-4", 38),
-    "c": (CYMBALS, CRASH, "C-4", 46), "X": (CYMBALS, CRASH, "C-4", 44), "C": (CYMBALS, CRASH, "C-4", 38),
+    "c": (CYMBALS, CRASH, "C-4", 46), "X": (CYMBALS, CRASH, "C-4", 38), "C": (CYMBALS, CRASH, "C-4", 38),
 }
 # Toms spread from right (high) to left (floor) as a drummer sees them; open
 # hats across from the closed ones in the break ("O").
@@ -1240,12 +1240,12 @@ def reverse_swell(pattern, channel, first, last, peak, pan):
 
 
 FINALE = 1.25            # the last chorus plays its cymbals this much louder (+2 dB)...
-FINALE_KICK = 1.1        # ...and its kick by less (+0.8 dB): a harder kick would only add peak
+FINALE_KICK = 1.0        # ...but not its kick: a harder kick would only add peak
 FINALE_SNARE = "........p.....r.........p....r.."
 FINALE_RIDE = "....C.......C.......C.......C..."   # the crash ridden on the off-beats, clear of the kick
 FINALE_HATS = "g.h.g.h.g.h.g.h."
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
-ARPEGGIO_PAN = 0xD0
+ARPEGGIO_PAN = 0xB8
 
 
 def arpeggio(pattern, channel, level, rows):
@@ -1295,7 +1295,7 @@ def climax(pattern, order):
     threes, kick and snare together with the toms between, into the final hit."""
     index = order - 21
     last = index == 3
-    drums(pattern, "k.......b.......k.......b......." + ("k.......b.......k.......b.....b." if not last
+    drums(pattern, "k.......b.......k.......b......." + ("k.......b.......k.....q.b......." if not last
                                                        else "k.......b.......b.....b.....b..."), FINALE_KICK)
     drums(pattern, FINALE_SNARE + ("........p.....r.........p...r.r." if not last else "........p.....r.s.....s.....p.p."))
     if last:   # the toms between the fill's kicks, on the arpeggio's channel: the kick rings under them
