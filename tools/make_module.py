@@ -1200,7 +1200,8 @@ def break_and_riser(pattern, order):
     bassline(pattern, "r-r-r-r-r-r-r-r-", 44, rows=range(0, 50))
     stabs(pattern, "x.x.x.x.x.x.x.x.x.x.x.x.X.......", 30, pans=(0x18, 0xE8))
     crescendo(pattern, CHORDS, range(0, 48), 18, 40)
-    pads(pattern, PADS, 28, pan=0x80, rows=range(0, STOP_ROW), swell=BAR)
+    pads(pattern, PADS, 24, pan=0x20, rows=range(0, STOP_ROW), swell=BAR)
+    pads(pattern, AUX, 22, pan=0xE0, rows=range(0, STOP_ROW), swell=BAR, delay=1)
     line(pattern, LEAD, RISER, LEAD_SYNTH, 56)
     # The break: the crash rings out, the lead holds its B and lets it fall,
     # a B major pad is left hanging on the right, and a reversed cymbal rises
