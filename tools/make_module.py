@@ -1172,7 +1172,7 @@ def bridge(pattern, order):
         drums(pattern, "c", 0.8)
     if last:
         swell(pattern, 48, ROWS, 30)
-    bassline(pattern, "r-----..r-r-..r-" if index == 2 else "r-----..r---o-f-", 46)
+    bassline(pattern, "r-----..r-r-..r-" if index == 2 else "r-----..r-r-o-f-", 46)
     line(pattern, LEAD, BRIDGE_ANSWER[2 * (index - 2):2 * (index - 2) + 2], LEAD_SYNTH, 60)
     line(pattern, EXTRA, BRIDGE_BELL[2 * (index - 2):2 * (index - 2) + 2], BELL, 28, pan=WIDE_RIGHT)
 
