@@ -149,7 +149,7 @@ TEST(Module, HeaderAndLayout)
     EXPECT_EQ(276u, xm.headerSize);
     EXPECT_EQ(27u, xm.songLength);
     EXPECT_EQ(18u, xm.restart);
-    EXPECT_EQ(10u, xm.channels);
+    EXPECT_EQ(8u, xm.channels);
     EXPECT_EQ(27u, xm.patterns);
     EXPECT_EQ(1u, xm.flags);
     EXPECT_EQ(3u, xm.speed);
@@ -159,7 +159,7 @@ TEST(Module, HeaderAndLayout)
     EXPECT_EQ(expectedOrders, xm.orders);
     for (unsigned p = 0; p < xm.patterns; ++p) {
         EXPECT_EQ(64u, xm.patternRows[p]) << "pattern " << p;
-        EXPECT_EQ(64u * 10u, xm.patternCells[p].size()) << "pattern " << p;
+        EXPECT_EQ(64u * 8u, xm.patternCells[p].size()) << "pattern " << p;
     }
     EXPECT_LE(ModuleData.size, 64u * 1024u);  // an intro's module, not a song's
 }
@@ -174,7 +174,7 @@ TEST(Module, EverySampleHoldsWholeFramesAndLoopsInsideItself)
         const unsigned frameBytes = (s.type & 0x10) ? 2 : 1;  // lengths and loops count bytes
         EXPECT_GT(s.length, 0u) << "instrument " << i + 1;
         EXPECT_EQ(0u, s.length % frameBytes) << "instrument " << i + 1;
-        EXPECT_LE(s.type & 0x03, 1u) << "instrument " << i + 1;  // none or forward loop
+        EXPECT_LE(s.type & 0x03, 2u) << "instrument " << i + 1;  // none, forward or ping-pong (3 is no loop type)
         if (s.type & 0x03) {
             EXPECT_GT(s.loopLength, 0u) << "instrument " << i + 1;
             EXPECT_EQ(0u, s.loopStart % frameBytes) << "instrument " << i + 1;

@@ -10,11 +10,13 @@ layout is fixed: no speed, tempo, break, jump, loop or delay effect anywhere
 except F00 on the very last row. The global volume stays at 64 until the final
 hit and is slid to 0 by order 26 row 56 (the picture fades with it).
 
-Ten channels, each with one main job so that no sound cuts another short:
-kick and toms, bass, chords, lead, snare, hats, a second melodic voice, the
-crash with its swells on its own so that it rings, a held pad, and an
-auxiliary voice (the pad's twin on the other side, the lead's echo, the last
-chorus's arpeggio). Chords are voiced and voice-led: one pad and one stab
+Eight channels, each with a main job and, where it is free, a second one
+that never cuts the first short: kick and toms; bass; chords (a held pad on
+the left, or stabs); lead (in the intro and the bridge's drop, the pad's twin
+on the right); snare and clap; hats and open hats; a second voice (counter-
+lines, the bell, the lead's echo, the last chorus's arpeggio, the pad's twin
+in the breakdowns); the crash, its swells and, once a crash has rung out,
+the lead's echo. Chords are voiced and voice-led: one pad and one stab
 instrument per inversion; the pads sit in the voicing octave (G3-F#4 and the
 octave above), under the lead.
 
@@ -43,8 +45,8 @@ STEP = 2                 # rows in a sixteenth note
 SPEED, TEMPO = 3, 121
 ORDERS = [0, 1, 4, 5, 6, 7, 8, 9, 2, 3] + list(range(10, 27))
 RESTART = 18
-CHANNELS = 10
-KICKS, BASS, CHORDS, LEAD, SNARES, HATS, EXTRA, CYMBALS, PADS, AUX = range(CHANNELS)
+CHANNELS = 8
+KICKS, BASS, CHORDS, LEAD, SNARES, HATS, EXTRA, CYMBALS = range(CHANNELS)
 # Chords are voiced: each shape is one inversion of a triad (or a bare fifth),
 # given as semitones above its lowest note, with that lowest note doubled an
 # octave up. A chord is played on its lowest note with the shape's instrument.
@@ -53,8 +55,9 @@ SHAPES = [("m", 0, (0, 3, 7, 12)), ("m", 1, (0, 4, 9, 12)), ("m", 2, (0, 5, 8, 1
           ("5", 0, (0, 7, 12))]
 LEAD_SYNTH, BELL, FLUTE, BASS_SYNTH = range(1, 5)
 PAD_FIRST = 5                               # one pad instrument per shape...
-STAB_FIRST = PAD_FIRST + len(SHAPES)        # ...and one stab instrument per shape
-KICK, SNARE, CLAP, TOM, HAT, CRASH = range(STAB_FIRST + len(SHAPES), STAB_FIRST + len(SHAPES) + 6)
+STAB_FIRST = PAD_FIRST + len(SHAPES)        # ...and a stab for each shape the stabs reach:
+STAB_SHAPES = (0, 3, 4, 5, 6)               # the tune never stabs a minor chord's inversions
+KICK, SNARE, CLAP, TOM, HAT, CRASH, BRIGHT_LEAD = range(STAB_FIRST + len(STAB_SHAPES), STAB_FIRST + len(STAB_SHAPES) + 7)
 DRUM_INSTRUMENTS = {KICK, SNARE, CLAP, TOM, HAT, CRASH}
 SAMPLE_RATE = 8363       # Hz: XM plays a sample unshifted at C-4 at this rate
 CYCLE = 32               # frames in one period of a pitched waveform at C-4 (261 Hz)
@@ -178,21 +181,38 @@ def quiet_start(loop):
     return loop[start:] + loop[:start]
 
 
-def lead_wave():
+def lead_wave(cycles=128, middle=None, edges=None, spread=0.4, drive=0.0):
     """A saw and a square on the pitch, with two saws a cycle a loop either side
     (an eighth of a semitone) that have no fundamental: their harmonics shimmer
     against the middle voice, a thick lead, while the fundamental stays steady
     (the level swings 2 dB over the loop, not the 12 dB of voices beating at
     the fundamental). 128 periods long, so the shimmer is slow."""
-    cycles = 128
     length = cycles * CYCLE
-    middle = [0.5 * a + 0.7 * b for a, b in zip(saw(15, 10.0), square(15, 6.0))]
-    edges = [0.0] + saw(15, 10.0)[1:]
+    middle = middle or [0.5 * a + 0.7 * b for a, b in zip(saw(15, 10.0), square(15, 6.0))]
+    edges = edges or [0.0] + saw(15, 10.0)[1:]
     total = harmonics(length, cycles, middle)
     for detune in (-1, 1):
         for i, v in enumerate(harmonics(length, cycles + detune, edges)):
-            total[i] += 0.4 * v
+            total[i] += spread * v
+    if drive:
+        total = saturate(normalised(total, 1.0, float), drive)
     return quiet_start(normalised(total, 127, clip8))
+
+
+BRIGHT_CYCLES = 64       # a quarter of a semitone between the voices: a wider, faster shimmer
+BRIGHT_DRIVE = 2.0
+
+
+def bright_lead_wave():
+    """The last chorus's lead: the same build with the saw to the fore (less
+    of the hollow square), upper harmonics barely rolled off, and the
+    detuned saws twice as far out and louder: brighter and wider, a lead
+    that has opened up for the climax. The voices' peaks are rounded off by
+    soft clipping: unclipped, their sum stands 10 dB over its RMS (the
+    plain lead 6 dB) and would play 4 dB quieter at the same volume."""
+    middle = [0.8 * a + 0.35 * b for a, b in zip(saw(15, 40.0), square(15, 12.0))]
+    edges = [0.0] + saw(15, 30.0)[1:]
+    return lead_wave(BRIGHT_CYCLES, middle, edges, 0.6, BRIGHT_DRIVE)
 
 
 BELL_ATTACK = 8          # periods of bright attack before the one-period loop
@@ -332,7 +352,7 @@ def stab_finetune(intervals):
     return -round((max(errors) + min(errors)) / 2 / FINETUNE_CENTS)
 
 
-KICK_NOTE = 7            # relative note: the kick is made at 8363 Hz * 2^(7/12)
+KICK_NOTE = 0            # relative note: the kick is made at 8363 Hz (its click lies under 4 kHz)
 SNARE_NOTE = 12
 TOM_NOTE = 0
 HAT_NOTE = 24
@@ -348,25 +368,26 @@ def faded(values, rate, seconds=0.012):
 
 def kick_wave():
     """A sine that drops from 200 Hz to 47 Hz in its first 60 ms, driven into
-    soft clipping, with a short click on top: punch, and a tight body below
-    the bass's lowest fundamental (55 Hz) that is gone within 0.22 s."""
+    soft clipping, with a short click on top: punch, and a body below the
+    bass's lowest fundamental (55 Hz) that holds for 35 ms and is gone
+    within 0.24 s."""
     rate = rate_of(KICK_NOTE)
     clicks = noise(int(0.004 * rate), 31)
     out, phase = [], 0.0
-    for i in range(int(0.22 * rate)):
+    for i in range(int(0.24 * rate)):
         t = i / rate
         phase += 2 * math.pi * (47 + 153 * math.exp(-t * 42)) / rate
-        body = math.sin(phase) * (1.0 if t < 0.025 else math.exp(-(t - 0.025) * 15))
+        body = math.sin(phase) * (1.0 if t < 0.035 else math.exp(-(t - 0.035) * 12))
         click = (0.9 * clicks[i] if i < len(clicks) else 0.0) + 0.6 * math.sin(2 * math.pi * 2300 * t) * math.exp(-t * 500)
         out.append(1.3 * body + click)
-    return normalised(faded(saturate(out, 2.6), rate), 127, clip8)
+    return normalised(faded(saturate(out, 4.0), rate), 127, clip8)
 
 
 def snare_wave():
     """A two-mode body that falls slightly in pitch, a crack, and noise with
     its weight between 1.5 and 6 kHz: a snare that cuts through."""
     rate = rate_of(SNARE_NOTE)
-    length = int(0.2 * rate)
+    length = int(0.17 * rate)
     hiss = noise(length, 121)
     bright = [0.6 * a + b for a, b in zip(bandpass(hiss, 3500, 0.7, rate), highpass(hiss, 5000, rate))]
     out, p1, p2 = [], 0.0, 0.0
@@ -378,7 +399,7 @@ def snare_wave():
         body = (math.sin(p1) + 0.5 * math.sin(p2)) * math.exp(-t * 24)
         crack = hiss[i] * math.exp(-t * 250)
         out.append(0.6 * body + 2.0 * bright[i] * math.exp(-t * 16) + 0.8 * crack)
-    return normalised(faded(saturate(out, 2.9), rate, 0.03), 127, clip8)
+    return normalised(faded(saturate(out, 4.0), rate, 0.03), 127, clip8)
 
 
 def clap_wave():
@@ -396,13 +417,13 @@ def clap_wave():
         hits = sum(math.exp(-(t - start) * 220) for start in (0.0, 0.009, 0.019, 0.031) if t >= start)
         gate = 0.0 if t < 0.031 else min(1.0, (t - 0.031) * 200) * (1.0 - 0.35 * (t - 0.031) / 0.12)
         out.append(2.2 * burst[i] * hits + 1.4 * room[i] * gate)
-    return normalised(faded(saturate(out, 2.1), rate, 0.025), 127, clip8)
+    return normalised(faded(saturate(out, 3.0), rate, 0.025), 127, clip8)
 
 
 def tom_wave():
     """A synth tom: a sine falling by a fifth onto 98 Hz (at C-4) with a little noise."""
     rate = rate_of(TOM_NOTE)
-    hiss = lowpass(noise(int(0.22 * rate), 5), 2500, rate)
+    hiss = lowpass(noise(int(0.2 * rate), 5), 2500, rate)
     out, phase = [], 0.0
     for i, h in enumerate(hiss):
         t = i / rate
@@ -459,12 +480,15 @@ def noise_loop(attack, loop, rate, seed, tone_cutoff):
     return normalised(head + air, 110, clip8)
 
 
-CRASH_ATTACK, CRASH_LOOP = 1024, 3072     # frames
+# frames: the loop is played forwards and backwards in turn (a ping-pong loop),
+# so the hiss repeats only every 0.49 s, where a forward loop of the same
+# bytes would be heard as a flutter at its 4 Hz repeat rate.
+CRASH_ATTACK, CRASH_LOOP = 1024, 6144
 
 
 def crash_wave():
-    """A crash: a burst of metal, then a loop of wide hiss that its envelope
-    lets ring. Played a fourth up and closed by hand it is also the open hi-hat."""
+    """A crash: a burst of metal, then a ping-pong loop of wide hiss that its
+    envelope lets ring. Played a fourth up and closed by hand it is also the open hi-hat."""
     return noise_loop(CRASH_ATTACK, CRASH_LOOP, rate_of(CYMBAL_NOTE), 11, 2500)
 
 
@@ -485,7 +509,7 @@ def instruments():
     def stab(shape, inversion, intervals):
         return dict(name="stab %s%d" % (shape or "M", inversion), sample=stab_wave(intervals), loop=True,
                     volume=34, finetune=stab_finetune(intervals), panning=CHORD_PAN, envelope=[(0, 64), (3, 48), (12, 30), (30, 24)], sustain=3,
-                    fadeout=4000)
+                    fadeout=12000)   # let go within two rows: a stab retriggered later starts from silence
 
     return [
         dict(name="Talix by Brumvel", sample=lead_wave(), loop=True, volume=54,
@@ -496,17 +520,20 @@ def instruments():
         dict(name="flute", sample=flute_wave(), loop=(FLUTE_ATTACK * CYCLE, CYCLE), volume=22, panning=0xE0,
              envelope=[(0, 44), (3, 64), (20, 54)], sustain=2, fadeout=2500,
              vibrato=(0, 30, 4, 10)),
-        dict(name="bass", sample=bass_wave(), loop=(BASS_ATTACK * BASS_PERIOD, BASS_PERIOD), volume=44,
+        dict(name="bass", sample=bass_wave(), loop=(BASS_ATTACK * BASS_PERIOD, BASS_PERIOD), volume=56,
              relative_note=12,
              envelope=[(0, 64), (4, 56), (14, 50)], sustain=2, fadeout=9000),
-    ] + [pad(*shape) for shape in SHAPES] + [stab(*shape) for shape in SHAPES] + [
-        dict(name="kick", sample=kick_wave(), volume=44, relative_note=KICK_NOTE),
-        dict(name="snare", sample=snare_wave(), volume=46, relative_note=SNARE_NOTE, panning=0x78),
-        dict(name="clap", sample=clap_wave(), volume=50, relative_note=SNARE_NOTE, panning=0x88),
+    ] + [pad(*shape) for shape in SHAPES] + [stab(*SHAPES[index]) for index in STAB_SHAPES] + [
+        dict(name="kick", sample=kick_wave(), volume=56, relative_note=KICK_NOTE),
+        dict(name="snare", sample=snare_wave(), volume=46, relative_note=SNARE_NOTE, panning=0x68),
+        dict(name="clap", sample=clap_wave(), volume=50, relative_note=SNARE_NOTE, panning=0x70),
         dict(name="tom", sample=tom_wave(), volume=48, relative_note=TOM_NOTE),
         dict(name="hat", sample=hat_wave(), volume=40, relative_note=HAT_NOTE, panning=HAT_PAN),
-        dict(name="crash", sample=crash_wave(), loop=(CRASH_ATTACK, CRASH_LOOP), volume=40, relative_note=CYMBAL_NOTE,
+        dict(name="crash", sample=crash_wave(), loop=(CRASH_ATTACK, CRASH_LOOP), pingpong=True, volume=40, relative_note=CYMBAL_NOTE,
              panning=0x48, envelope=[(0, 64), (4, 46), (30, 26), (90, 10), (170, 0)], sustain=0, fadeout=300),
+        dict(name="bright lead", sample=bright_lead_wave(), loop=True, volume=48,
+             envelope=[(0, 48), (1, 64), (8, 60), (24, 58)], sustain=3, fadeout=3000,
+             vibrato=(0, 30, 5, 14)),
     ]
 
 
@@ -612,7 +639,11 @@ def chord_voicing(order, row, kind, octave=0):
     """(note, instrument) for the chord at a row: its voicing's lowest note,
     `octave` octaves from the voicing octave, on the pad or stab of its shape."""
     low, index = VOICED[order][row]
-    return low + 12 * octave, (PAD_FIRST if kind == "pad" else STAB_FIRST) + index
+    if kind == "pad":
+        return low + 12 * octave, PAD_FIRST + index
+    if index not in STAB_SHAPES:
+        raise ValueError("order %d row %d: no stab for shape %r" % (order, row, SHAPES[index][:2]))
+    return low + 12 * octave, STAB_FIRST + STAB_SHAPES.index(index)
 
 
 # --- Patterns ---------------------------------------------------------------
@@ -805,7 +836,7 @@ def bassline(pattern, rhythm, level, rows=range(0, ROWS)):
 
 
 DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
-    "k": (KICKS, KICK, "C-4", 44), "b": (KICKS, KICK, "C-4", 34), "q": (KICKS, KICK, "C-4", 32),
+    "k": (KICKS, KICK, "C-4", 56), "b": (KICKS, KICK, "C-4", 44), "q": (KICKS, KICK, "C-4", 40),
     "T": (KICKS, TOM, "C-5", 28), "t": (KICKS, TOM, "G-4", 30), "m": (KICKS, TOM, "D-4", 32),
     "l": (KICKS, TOM, "A-3", 34), "f": (KICKS, TOM, "F-3", 36),
     "s": (SNARES, SNARE, "C-4", 46), "S": (SNARES, SNARE, "C-4", 50), "r": (SNARES, SNARE, "C-4", 20),
@@ -842,6 +873,26 @@ def drums(pattern, text, strength=1.0, start=0, channel=None):
             for r in range(row + 1, min(ROWS, row + 1 + OPEN_HAT_ROWS)):
                 if pattern.free(r, where) and not pattern.cells[r][where][2]:
                     pattern.put(r, where, volume=vol_slide(-step))
+
+
+def pump(pattern, channel, level, low, rows=range(0, ROWS)):
+    """Duck a held voice under every kick, as a sidechained compressor would:
+    on a kick's row its volume drops to `low`, and over the next DUCK_RISE
+    rows it slides back to `level`. The climax breathes with the beat, and
+    the kick's first 120 ms are not stacked on the voice's full level (the
+    peaks that set the mix's headroom)."""
+    step = min(15, math.ceil((level - low) / DUCK_RISE / (SPEED - 1)))
+    for row in rows:
+        if pattern.cells[row][KICKS][1] != KICK:
+            continue
+        cell = pattern.cells[row][channel]
+        if cell[0] == KEY_OFF:
+            continue
+        cell[2] = vol(low)
+        for after in range(row + 1, min(row + 1 + DUCK_RISE, ROWS)):
+            if pattern.cells[after][channel][0] or pattern.cells[after][channel][2]:
+                break
+            pattern.put(after, channel, volume=vol_slide(step))
 
 
 def crescendo(pattern, channel, rows, start, end):
@@ -891,17 +942,21 @@ def rubs(pitch, other):
     return other is not None and abs(pitch - other) % 12 in (1, 11)
 
 
-def echo(pattern, notes, channel, level, pan, instrument=LEAD_SYNTH, delay=ECHO_ROWS):
-    """A quieter repeat of a line `delay` rows later on a channel of its own and
-    on the other side: the line gets depth and width. A repeat is let go where
-    its note ended, `delay` rows late, or earlier where the line has moved on
-    to a note a semitone away (a delay's tail rubbing against the next note is
-    heard as sour). A repeat that would cross a chord change (it would sound
-    under a chord it was not written for) or last less than SHORTEST_ECHO rows
-    is left out."""
+def echo(pattern, notes, channel, level, pans, instrument=LEAD_SYNTH, delay=ECHO_ROWS, first=0, last=ROWS):
+    """A quieter repeat of a line `delay` rows later on another channel, thrown
+    from side to side (`pans` in turn, or one pan): the line gets depth and
+    width. Only repeats starting in rows [first, last) are written, so that
+    a channel can lend itself to the echo once its own sound has rung out. A
+    repeat is let go where its note ended, `delay` rows late, or earlier
+    where the line has moved on to a note a semitone away (a delay's tail
+    rubbing against the next note is heard as sour). A repeat that would
+    cross a chord change (it would sound under a chord it was not written
+    for) or last less than SHORTEST_ECHO rows is left out."""
+    pans = pans if isinstance(pans, tuple) else (pans,)
     melody = sounding(pattern, LEAD)
+    count = 0
     for index, (row, pitch, length) in enumerate(notes):
-        at, end = row + delay, min(ROWS, row + length + delay)
+        at, end = row + delay, min(last, row + length + delay)
         following = [r + delay for r, _, _ in notes[index + 1:]]
         if following:
             end = min(end, following[0])
@@ -909,9 +964,10 @@ def echo(pattern, notes, channel, level, pan, instrument=LEAD_SYNTH, delay=ECHO_
             if chord_name(pattern.order, r) != chord_name(pattern.order, row) or rubs(pitch, melody[r]):
                 end = r
                 break
-        if at >= ROWS or end - at < SHORTEST_ECHO:
+        if at < first or at >= last or end - at < SHORTEST_ECHO:
             continue
-        pattern.play(at, channel, pitch, instrument, level, pan)
+        pattern.play(at, channel, pitch, instrument, level, pans[count % len(pans)])
+        count += 1
         if end < ROWS and pattern.free(end, channel) and end not in following:
             pattern.off(end, channel)
 
@@ -932,30 +988,28 @@ HOOK = [
     "Bb5:4 A5:2 G5:4 A5:2 Bb5:2 C6:2",
     "D6:8 C#6:6 -:2",
 ]
-# The second voice of the choruses: long-short-long against the hook's triplet
-# feel, rising where the hook falls.
+# The second voice under the hook's repeat in chorus 1 (its first statement
+# has the pad's twin on the right instead): long-short-long against the
+# hook's triplet feel, rising where the hook falls.
 COUNTER = [
-    "A4:6 C5:2 D5:8",
-    "D5:6 C5:2 Bb4:4 C5:2 D5:2",
-    "C5:6 A4:2 C5:4 F5:4",
-    "E5:4 D5:2 C5:2 G4:8",
     "D5:6 E5:2 F5:8",
     "F5:8 D5:4 F5:4",
-    "D5:4 Bb4:4 D5:6 F5:2",
+    "D5:6 G4:2 D5:6 F5:2",
     "E5:8 E5:4 A4:4",
 ]
-# The verse: conversational, late entries, two-bar sentences answered a third lower.
+# The verse: the hook's 3+3+2 cell, low and conversational; two-bar
+# sentences, the second answered a third lower, the second pair climbing.
 VERSE = [
-    "-:2 A4:2 D5:2 F5:4 E5:2 D5:2 E5:2",
-    "E5:6 D5:2 C5:4 -:4",
-    "-:2 F4:2 Bb4:2 D5:4 C5:2 Bb4:2 C5:2",
-    "C#5:6 B4:2 A4:4 -:4",
-    "-:2 A4:2 D5:2 F5:4 G5:2 A5:4",
-    "G5:6 E5:2 C5:4 D5:2 E5:2",
-    "F5:3 D5:3 Bb4:6 C5:2 D5:2",
-    "E5:6 D5:2 C5:8",
+    "A4:3 D5:3 E5:2 F5:3 E5:3 D5:2",
+    "E5:3 D5:3 C5:2 G4:6 -:2",
+    "F4:3 Bb4:3 C5:2 D5:3 C5:3 Bb4:2",
+    "C#5:3 B4:3 A4:2 E4:6 -:2",
+    "A4:3 D5:3 E5:2 F5:3 G5:3 A5:2",
+    "G5:3 F5:3 E5:2 C5:4 D5:2 E5:2",
+    "F5:3 D5:3 Bb4:2 D5:3 F5:3 D5:2",
+    "E5:3 G5:3 C6:2 G5:6 -:2",
 ]
-# A line cliché under the verse's second half, entering a sixteenth late.
+# A line cliche under the verse's second half, entering a sixteenth late.
 VERSE_COUNTER = ["-:2 A4:14", "-:2 G4:14", "-:2 F4:14", "-:2 E4:10 -:4"]
 BREAKDOWN = [
     "D5:6 C5:2 Bb4:6 C5:2",
@@ -988,24 +1042,31 @@ BRIDGE_BELL = [
     "D5:3 Bb4:3 G4:2 D5:3 Bb4:3 G4:2",
     "G5:3 E5:3 C5:2 G5:3 E5:3 C5:2",
 ]
-# The riser: up through B flat, then B major, a hit on beat three, a break of a
-# beat and a half over the hit's tails, and two sixteenths up the leading tone
-# into E minor.
+# The break recalls the hook's head over the bass riff and answers it with a
+# climb that the riser takes over.
+BREAK_CALL = ["D6:3 C6:3 A5:4 G5:2 A5:4", "-:4 F5:2 G5:2 A5:3 C6:3 D6:2"]
+# The riser: up through B flat, then B major, a hit on beat three of the last
+# bar, one beat of break over the hit's tails, and a run up to the leading
+# tone with the snare into E minor.
 STOP_ROW = 48            # the hit that starts the break before the last chorus
-PICKUP_ROW = 60          # where the pickup ends it
-RISER = ["D5:4 F5:4 Bb5:4 C6:2 D6:2", "D#6:4 F#6:4 B5:6! C#6:1! D#6:1!"]
-# The hook's last two bars in the last chorus (written in D minor, played a
-# tone up): a third higher than before, then up to the top of the suspension
-# and down onto the leading tone, so that the final hit resolves it.
+RUN_ROW = 56             # one beat later the run into the last chorus starts
+RISER = ["D5:4 F5:4 Bb5:4 C6:2 D6:2", "D#6:4 F#6:4 B5:4!"]
+RUN = ["A#5:1 B5:1 C#6:1 D#6:1!"]   # on the bright lead that the last chorus opens with
+# The last chorus's twists (written in D minor, played a tone up): its second
+# statement opens with the hook's figure a third higher, and its last two
+# bars run a third higher, then up to the top of the suspension and down
+# onto the leading tone, so that the final hit resolves it.
+TWIST = "F6:3 E6:3 D6:4 C6:2 D6:4"
 LAST_HOOK = ["D6:4 C6:2 Bb5:4 C6:2 D6:2 E6:2", "D6:4 E6:4! C#6:6 -:2"]
 
 
 def intro(pattern, order):
-    """Orders 0-1: pads out of silence on both sides, the hook's rhythm on a bell;
-    then hats, kick and bass come in, a snare build and a cymbal swell into the drop."""
+    """Orders 0-1: pads out of silence, left and right (the twin on the lead's
+    channel, a row late), the hook's rhythm on a bell; then hats, kick and
+    bass come in, a snare build and a cymbal swell into the drop."""
     first = order == 0
-    pads(pattern, PADS, 36 if first else 38, swell=BAR if first else 0)
-    pads(pattern, AUX, 32 if first else 30, pan=0xD0, swell=BAR if first else 0, delay=1)
+    pads(pattern, CHORDS, 36 if first else 38, swell=BAR if first else 0)
+    pads(pattern, LEAD, 32 if first else 30, pan=0xD0, swell=BAR if first else 0, delay=1)
     if first:
         line(pattern, EXTRA, HOOK[:2], BELL, 30)
         crescendo(pattern, EXTRA, range(ROWS), 18, 32)
@@ -1014,9 +1075,9 @@ def intro(pattern, order):
         return
     line(pattern, EXTRA, ["Bb5:3 A5:3 G5:4 D5:2 G5:2 A5:2", "E5:3 D5:3 E5:2 C#5:3 A4:3 E5:2"], BELL, 34)
     drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......k...k.k.")
-    crescendo(pattern, KICKS, range(ROWS), 24, 46)
+    crescendo(pattern, KICKS, range(ROWS), 30, 54)
     bassline(pattern, "..r-..r-..r-..o-", 1)
-    crescendo(pattern, BASS, range(ROWS), 18, 44)
+    crescendo(pattern, BASS, range(ROWS), 22, 54)
     drums(pattern, "h.g.h.g.h.g.h.g.h.g.h.g.h.g.h.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.")
     crescendo(pattern, HATS, range(ROWS), 22, 34)
     drums(pattern, "r.......r.......r...r...r...r..." "r...r...r...r...r.r.r.r.rrrrrrrr")
@@ -1025,111 +1086,123 @@ def intro(pattern, order):
 
 
 def drop(pattern, order):
-    """Order 2: the full beat arrives with the hook's first phrase over pads on
-    both sides; snare drags into the verse."""
+    """Order 2: the full beat arrives with the hook's first phrase over a pad
+    and stabs thrown left and right; the phrase's last notes are thrown on
+    the bell; snare drags into the verse."""
     drums(pattern, "c")
     drums(pattern, "k.......b.......k.......b......." "k.......b.......k.......b.....q.")
     drums(pattern, "........s.......r.......s......." "........s.......r.......S.rSr.S.")
     drums(pattern, "g.g.h.g.g.g.h.g.g.g.h.g.g.g.h.g." "g.g.h.g.g.g.h.g.g.g.h.g.........")
-    bassline(pattern, "..r-..r-..r-..o-", 46, rows=range(0, 48))
-    bassline(pattern, "..r-..r-..r-..o-" "r-r-o-F-", 46, rows=range(48, ROWS))
-    stabs(pattern, "x-.x-.x-...x-.x.", 36, pans=(0x20, 0xE0))
-    notes = line(pattern, LEAD, [HOOK[0], "Bb5:3 A5:3 F5:4 D5:6"], LEAD_SYNTH, 52)
-    pads(pattern, PADS, 26, rows=range(0, 48))
-    pads(pattern, AUX, 24, pan=0xD0, rows=range(0, 48), delay=1)
+    bassline(pattern, "..r-..r-..r-..o-", 56, rows=range(0, 48))
+    bassline(pattern, "..r-..r-..r-..o-" "r-r-o-F-", 56, rows=range(48, ROWS))
+    stabs(pattern, "x-.x-.x-...x-.x.", 32, pans=(0x20, 0xE0))
+    notes = line(pattern, LEAD, [HOOK[0], "Bb5:3 A5:3 F5:4 D5:6"], LEAD_SYNTH, 50)
+    pads(pattern, EXTRA, 24, pan=0xC0, rows=range(0, 48))
     echo_throw(pattern, notes[-2:], 6, 26, (WIDE_LEFT, WIDE_RIGHT))
 
 
 HELD_BACK = 0.84         # the verse plays 1.5 dB under the levels it would have in a chorus
-VERSE_KICK = "k.......b.......k.......b......."
-VERSE_SNARE = "........s...............s......."
-VERSE_HATS = "....h.......h.......h.......h..."
+# The verse's first half: the kick takes the first and third strokes of the
+# hook's 3+3+2 and anticipates beat four; four on the floor in its second half.
+VERSE_KICKS = ("k...........k...k...........b...", "k.......b.......k.......b.......")
+VERSE_SNARES = ("........s...............s.......", "........s.......r.......s.......")
+VERSE_HATS = ("....h.......h.......h.......h...", "g.g.h.g.g.g.h.g.g.g.h.g.g.g.h.g.")
+VERSE_ENDS = [("........s.....r.", "....h.......h.h."),
+              ("........s...r.r.", "....h...h.h.h.h."),
+              ("........s.......", "g.g.h.g.g.h.h.h."),
+              ("S...............", "................")]
 
 
 def verse(pattern, order):
-    """Orders 3-6: held back: off-beat hats, quiet stabs thrown left and right
-    over a soft pad, the melody low with its echo on the other side; a line
-    cliché joins in the second half; small fills, different each time, and a
-    run down all five toms into the breakdown."""
+    """Orders 3-6: held back, and built on the hook's rhythm: the melody in
+    3+3+2 cells, stabs on the same strokes thrown left and right, a broken
+    kick and off-beat hats; the lead's echo on the other channel. The second
+    half goes four on the floor with sixteenth hats, the stabs answer off the
+    beat and a line cliche joins in; a run down all five toms into the
+    breakdown."""
     index = order - 3
-    ends = [("k.......b.......", "........s.....r.", "g...h...g...h.h."),
-            ("k.......b.....k.", "........s...r.r.", "g...h...g...h..."),
-            ("k.......b.......", "........s.......", "g...h...g.h.h.h."),
-            ("T.t.m.l.f.......", "S...............", "................")]
-    kick_end, snare_end, hat_end = ends[index]
-    drums(pattern, VERSE_KICK + VERSE_KICK[:16] + kick_end, 0.8)
-    drums(pattern, VERSE_SNARE + VERSE_SNARE[:16] + snare_end, 0.8)
-    drums(pattern, VERSE_HATS + VERSE_HATS[:16] + hat_end, HELD_BACK)
-    if index == 0:
+    half = index // 2
+    snare_end, hat_end = VERSE_ENDS[index]
+    kick = VERSE_KICKS[half] * 2 if index != 3 else VERSE_KICKS[1] + VERSE_KICKS[1][:16] + "T.t.m.l.f......."
+    drums(pattern, kick, 0.8)
+    drums(pattern, VERSE_SNARES[half] + VERSE_SNARES[half][:16] + snare_end, 0.8)
+    drums(pattern, VERSE_HATS[half] + VERSE_HATS[half][:16] + hat_end, HELD_BACK)
+    if index % 2 == 0:
         drums(pattern, "c", HELD_BACK)
-    bassline(pattern, "..r-..r-..r-..r-" if index % 2 == 0 else "..r-..r-..r-..o-", 42 * HELD_BACK)
-    stabs(pattern, "x-.........x-..." if index < 2 else "x-.......x-..x-.", 34 * HELD_BACK, pans=(0x20, 0xE0))
-    pads(pattern, PADS, (16 + 2 * index) * HELD_BACK, pan=0x20 if index < 2 else 0x60)
-    notes = line(pattern, LEAD, VERSE[2 * index:2 * index + 2], LEAD_SYNTH, 54 * HELD_BACK)
-    echo(pattern, notes, AUX, 26 * HELD_BACK, 0xE0 if index < 2 else 0x20)
-    if index >= 2:
-        line(pattern, EXTRA, VERSE_COUNTER[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 24 * HELD_BACK)
+    bassline(pattern, "..r-..r-..r-..r-" if index % 2 == 0 else "..r-..r-..r-..o-", 50 * HELD_BACK)
+    stabs(pattern, "x-.x-.x-........" if half == 0 else "x-.x-.x-..x-..x-", 30 * HELD_BACK, pans=(0x20, 0xE0))
+    notes = line(pattern, LEAD, VERSE[2 * index:2 * index + 2], LEAD_SYNTH, 52 * HELD_BACK)
+    if half == 0:
+        echo(pattern, notes, EXTRA, 24 * HELD_BACK, (0xE0, 0x20))
+    else:
+        line(pattern, EXTRA, VERSE_COUNTER[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 24 * HELD_BACK, pan=0xD0)
 
 
 def breakdown(pattern, order):
     """Orders 7-8: a real drop: no kick, the bass held low and soft, pads wide on
-    both sides, the flute sings; then the kick comes back, the toms climb in
-    threes under snare accents and a reversed cymbal sweeps into the chorus."""
+    both sides, the flute sings; then the kick comes back, stabs build, the
+    toms climb in threes under snare accents and a reversed cymbal sweeps
+    into the chorus."""
     index = order - 7
-    pads(pattern, PADS, 24 + 8 * index, pan=0x20)
-    pads(pattern, AUX, 22 + 6 * index, pan=0xE0, delay=1)
+    if index == 1:   # the stabs take over the left pad's channel in the second bar
+        stabs(pattern, "................x.x.x.x.x.x.x.x.", 22, pans=(0x30, 0xD0))
+        crescendo(pattern, CHORDS, range(BAR, ROWS), 14, 32)
+    pads(pattern, CHORDS, 24 + 8 * index, pan=0x20, rows=range(0, ROWS if index == 0 else BAR))
+    pads(pattern, EXTRA, 22 + 6 * index, pan=0xE0, delay=1)
     line(pattern, LEAD, BREAKDOWN[2 * index:2 * index + 2], FLUTE, 30 + 8 * index, pan=0x80)
     if index == 0:
         drums(pattern, "c", 0.6)
-        bassline(pattern, "r-------------..r-------------..", 22)
+        bassline(pattern, "r-------------..r-------------..", 26)
         drums(pattern, "....g.......g.......g.......g..." "....g.......g.......g...g...g.g.", 0.6)
         drums(pattern, "................................" "........................r.....r.")
         return
-    bassline(pattern, "r-------..r-..r-r-..r-..r-..r-..", 40)
-    stabs(pattern, "................x.x.x.x.x.x.x.x.", 22, pans=(0x30, 0xD0))
-    crescendo(pattern, CHORDS, range(BAR, ROWS), 14, 34)
+    bassline(pattern, "r-------..r-..r-r-..r-..r-..r-..", 48)
     drums(pattern, "k...............k..............." "k.....f.....m.....t.....T.T.T.T.")
-    crescendo(pattern, KICKS, range(ROWS), 30, 44)
+    crescendo(pattern, KICKS, range(ROWS), 40, 52)
     drums(pattern, "....g.......g.......g.......g.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.")
     drums(pattern, "........r...............r......." "........s.......s.......s.s.S.SS")
-    crescendo(pattern, SNARES, range(BAR, ROWS), 30, 60)
+    crescendo(pattern, SNARES, range(BAR, ROWS), 30, 52)
     reverse_swell(pattern, CYMBALS, BAR, ROWS, 44, 0x80)
 
 
 CHORUS_KICK = "k.......b.......k.......b......."
 CHORUS_SNARE = "........s.......r.......s.....r."
 CHORUS_HATS = "g.g.o...g.g.o...g.g.o...g.g.o..."   # soft on the beat, open on the off-beat
+ECHO_PANS = (0x30, 0xD0)  # the lead's echo thrown from side to side
 
 
 def chorus(pattern, order):
-    """Orders 9-12: the hook with its echo on the left, pads on both sides, the
-    second voice on the flute, octave bass off the beat, open hats; a
-    different fill at the end of each phrase, the last one kick and snare
-    together in threes under a cymbal swell."""
+    """Orders 9-12: the hook over a pad hard left and its twin hard right, the
+    echo thrown from side to side once the crash has rung; on the repeat
+    the flute's second voice takes the right; octave bass off the beat,
+    open hats; a different fill at the end of each phrase, the last one kick
+    and snare together in threes under a cymbal swell."""
     index = order - 9
     ends = [("k.......b.......", "........s.....r.", "g.g.o...g.g.h.h."),
             ("k.......b.....k.", "........s...s.S.", "g.g.o...g.g....."),
             ("k.......b.......", "........s.....r.", "g.g.o...g.g.o..."),
             ("k.....k.....k.k.", "S.r...S.r...S.S.", "g.g.o...........")]
     kick_end, snare_end, hat_end = ends[index]
-    drums(pattern, CHORUS_KICK + CHORUS_KICK[:16] + kick_end)
-    drums(pattern, CHORUS_SNARE + CHORUS_SNARE[:16] + snare_end)
+    drums(pattern, CHORUS_KICK + CHORUS_KICK[:16] + kick_end, 0.92)
+    drums(pattern, CHORUS_SNARE + CHORUS_SNARE[:16] + snare_end, 0.8)
     drums(pattern, CHORUS_HATS + CHORUS_HATS[:16] + hat_end)
     if index % 2 == 0:
         drums(pattern, "c")
     if index == 3:
         swell(pattern, 48, ROWS, 34)
-    bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 44)
-    pads(pattern, PADS, 31)
-    pads(pattern, CHORDS, 29, pan=0xD0, delay=1)
-    notes = line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 50)
-    echo(pattern, notes, AUX, 18, 0x28)
-    line(pattern, EXTRA, COUNTER[2 * index:2 * index + 2], FLUTE, 22)
+    bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 54)
+    pads(pattern, CHORDS, 27, pan=WIDE_LEFT)
+    if index < 2:
+        pads(pattern, EXTRA, 25, pan=WIDE_RIGHT, delay=1)
+    else:
+        line(pattern, EXTRA, COUNTER[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 20, pan=0xE8)
+    notes = line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 42)
+    echo(pattern, notes, CYMBALS, 18, ECHO_PANS, first=BAR if index % 2 == 0 else 0, last=48 if index == 3 else ROWS)
 
 
 def solo(pattern, order):
-    """Orders 13-14: sixteenth-note runs with a scoop over busy hats, stabs thrown
-    left and right over pads on both sides."""
+    """Orders 13-14: sixteenth-note runs with a scoop and their echo over busy
+    hats, stabs thrown left and right over a pad."""
     index = order - 13
     drums(pattern, "k.......b.......k.......b......." * 2)
     drums(pattern, "........s.....r.........s....r.." + ("........s.....r.........s...r.r." if index == 0
@@ -1138,30 +1211,32 @@ def solo(pattern, order):
                                                        else "g.g.h.g.g.g.h.g.g.g.h.g........"))
     if index == 0:
         drums(pattern, "c")
-    bassline(pattern, ".rr-.ro-.rr-.ro-" if index == 0 else ".rr-.ro-.rr-.rof", 44)
-    stabs(pattern, "x.x..x.x..x.x...", 34, pans=(0x18, 0xE8))
-    pads(pattern, PADS, 22)
-    pads(pattern, AUX, 22, pan=0xD0, delay=1)
-    line(pattern, LEAD, SOLO[2 * index:2 * index + 2], LEAD_SYNTH, 54)
+    bassline(pattern, ".rr-.ro-.rr-.ro-" if index == 0 else ".rr-.ro-.rr-.rof", 56)
+    stabs(pattern, "x.x..x.x..x.x...", 32, pans=(0x18, 0xE8))
+    pads(pattern, EXTRA, 22, pan=0xB0)
+    notes = line(pattern, LEAD, SOLO[2 * index:2 * index + 2], LEAD_SYNTH, 52)
+    echo(pattern, notes, CYMBALS, 16, ECHO_PANS, first=BAR if index == 0 else 0)
 
 
 def bridge(pattern, order):
     """Orders 15-18: half time. First a drop: no kick or bass line, only a soft
-    pulse, while the bell calls over wide pads; then the groove returns, kick
-    and bass locked together, and the lead answers while the bell breaks the
-    chords; floor toms and a run up into the break."""
+    pulse, while the bell calls over wide pads (the twin on the lead's
+    channel); then the groove returns, kick and bass locked together, and the
+    lead answers, with its echo, while the bell breaks the chords; floor toms
+    and a run up into the break."""
     index = order - 15
     last = index == 3
-    pads(pattern, PADS, 36 if index < 2 else 32)
-    pads(pattern, AUX, 32 if index < 2 else 28, pan=0xD0, delay=1)
     if index < 2:
+        pads(pattern, CHORDS, 36, pan=0x20)
+        pads(pattern, LEAD, 32, pan=0xE0, delay=1)
         drums(pattern, "q..............................." * 2 if index == 0 else "q...............................")
         drums(pattern, "g...g...g...g...g...g...g...g.g." * 2, 0.8)
-        bassline(pattern, "r-------------..", 28)
+        bassline(pattern, "r-------------..", 34)
         if index == 0:
             drums(pattern, "c", 0.7)
         line(pattern, EXTRA, BRIDGE_CALL[2 * index:2 * index + 2], BELL, 46)
         return
+    pads(pattern, CHORDS, 32, pan=0x30)
     drums(pattern, "k...................k.......b..." +
           ("k...................k.......b..." if not last else "k...............f...f...l.m.t.T."))
     drums(pattern, "................s..............." "................s......." +
@@ -1172,43 +1247,49 @@ def bridge(pattern, order):
         drums(pattern, "c", 0.8)
     if last:
         swell(pattern, 48, ROWS, 30)
-    bassline(pattern, "r-----..r-r-..r-" if index == 2 else "r-----..r-r-o-f-", 46)
-    line(pattern, LEAD, BRIDGE_ANSWER[2 * (index - 2):2 * (index - 2) + 2], LEAD_SYNTH, 60)
+    bassline(pattern, "r-----..r-r-..r-" if index == 2 else "r-----..r-r-o-f-", 56)
+    notes = line(pattern, LEAD, BRIDGE_ANSWER[2 * (index - 2):2 * (index - 2) + 2], LEAD_SYNTH, 58)
+    echo(pattern, notes, CYMBALS, 20, ECHO_PANS, first=BAR if index == 2 else 0, last=48 if last else ROWS)
     line(pattern, EXTRA, BRIDGE_BELL[2 * (index - 2):2 * (index - 2) + 2], BELL, 28, pan=WIDE_RIGHT)
 
 
 def break_and_riser(pattern, order):
-    """Orders 19-20: drums and a bass riff alone, closed hats on the right and
-    open ones on the left; then a rising line over building stabs and claps, a
-    hit on beat three of the last bar, a break of a beat and a half over the
-    hit's tails, and a pickup with the snare into the key change."""
+    """Orders 19-20: drums and a bass riff, closed hats on the right and open
+    ones on the left, while the lead recalls the hook's head and climbs out
+    of it; then a rising line over building stabs and claps, a hit on beat
+    three of the last bar, one beat of break over the hit's tails, and a run
+    up to the leading tone with the snare into the key change."""
     if order == 19:
         drums(pattern, "c")
-        drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......k.k.k.k.")
-        drums(pattern, "........s.....r.........s....r.." "........s.....r.........s.s.S...")
+        drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......k.k.k.k.", 0.9)
+        drums(pattern, "........s.....r.........s....r.." "........s.....r.........s.s.S...", 0.9)
         drums(pattern, "h.g.O...h.g.h.h.h.g.O...h.g.h.h." "h.g.O...h.g.h.h.h.g.h.h.h.h.h.h.")
-        bassline(pattern, "r-.r-.o.r-.rF-o.", 54, rows=range(0, BAR))
-        bassline(pattern, "r-.r-.o.r-.ro-F-", 54, rows=range(BAR, ROWS))
-        pads(pattern, PADS, 26, pan=0x18, rows=range(BAR, ROWS), swell=BAR)
-        pads(pattern, AUX, 24, pan=0xE8, rows=range(BAR, ROWS), swell=BAR, delay=1)
+        bassline(pattern, "r-.r-.o.r-.rF-o.", 56, rows=range(0, BAR))
+        bassline(pattern, "r-.r-.o.r-.ro-F-", 56, rows=range(BAR, ROWS))
+        notes = line(pattern, LEAD, BREAK_CALL, LEAD_SYNTH, 46)
+        echo(pattern, notes, CYMBALS, 20, ECHO_PANS, first=BAR)
+        pads(pattern, CHORDS, 26, pan=0x18, rows=range(BAR, ROWS), swell=BAR)
+        pads(pattern, EXTRA, 24, pan=0xE8, rows=range(BAR, ROWS), swell=BAR, delay=1)
         return
-    drums(pattern, "k.......k.......k.......k......." "k...k...k...k...k...............")
-    drums(pattern, "p.......p.......p...p...p...p..." "p...p...p.p.p.p.P...........S.S.")
-    crescendo(pattern, SNARES, range(0, 48), 20, 60)
-    drums(pattern, "h.h.h.h.h.h.h.h.h.h.h.h.h.h.h.h." "h.h.h.h.h.h.h.h.h...............", 0.7)
+    drums(pattern, "k.......k.......k.......k......." "k...k...k...k...k...............", 0.9)
+    drums(pattern, "p.......p.......p...p...p...p..." "p...p...p.p.p.p.p.......S.S.S.S.")
+    crescendo(pattern, SNARES, range(0, STOP_ROW), 20, 50)
+    crescendo(pattern, SNARES, range(RUN_ROW, ROWS), 26, 52)
+    drums(pattern, "h.h.h.h.h.h.h.h.h.h.h.h.h.h.h.h." "h.h.h.h.h.h.h.h.................", 0.7)
     drums(pattern, "c", start=STOP_ROW)
-    bassline(pattern, "r-r-r-r-r-r-r-r-", 44, rows=range(0, 50))
-    stabs(pattern, "x.x.x.x.x.x.x.x.x.x.x.x.X.......", 30, pans=(0x18, 0xE8))
-    crescendo(pattern, CHORDS, range(0, 48), 18, 40)
-    pads(pattern, PADS, 24, pan=0x20, rows=range(0, STOP_ROW), swell=BAR)
-    pads(pattern, AUX, 22, pan=0xE0, rows=range(0, STOP_ROW), swell=BAR, delay=1)
-    line(pattern, LEAD, RISER, LEAD_SYNTH, 56)
-    # The break: the crash rings out, the lead holds its B and lets it fall,
-    # a B major pad is left hanging on the right, and a reversed cymbal rises
-    # on the hats' channel into the downbeat of the last chorus.
-    fall(pattern, LEAD, STOP_ROW + 2, PICKUP_ROW, 28)
-    pattern.play(STOP_ROW, EXTRA, *chord_voicing(order, STOP_ROW, "pad"), 30, 0xB0)
+    bassline(pattern, "r-r-r-r-r-r-r-r-", 54, rows=range(0, STOP_ROW + 2))
+    stabs(pattern, "x.x.x.x.x.x.x.x.x.x.x.x.X.......", 26, pans=(0x18, 0xE8))
+    crescendo(pattern, CHORDS, range(0, STOP_ROW), 16, 36)
+    # The pads swell on both sides up to the hit; the left one (B major from
+    # the second bar) is left hanging through the break and falls away.
+    pads(pattern, EXTRA, 24, pan=0x20, swell=BAR)
     fall(pattern, EXTRA, STOP_ROW + 4, ROWS, 20)
+    pads(pattern, CYMBALS, 22, pan=0xE0, rows=range(0, STOP_ROW), swell=BAR, delay=1)
+    line(pattern, LEAD, RUN, BRIGHT_LEAD, 42, start=RUN_ROW // STEP)
+    line(pattern, LEAD, RISER, LEAD_SYNTH, 50)
+    # The lead holds its B through the break and lets it fall, while a
+    # reversed cymbal rises on the hats' channel into the downbeat.
+    fall(pattern, LEAD, STOP_ROW + 2, RUN_ROW, 28)
     reverse_swell(pattern, HATS, STOP_ROW + 2, ROWS, 40, 0xA8)
 
 
@@ -1241,12 +1322,12 @@ def reverse_swell(pattern, channel, first, last, peak, pan):
 
 
 FINALE = 1.25            # the last chorus plays its cymbals this much louder (+2 dB)...
-FINALE_KICK = 1.0        # ...but not its kick: a harder kick would only add peak
-FINALE_SNARE = "........p.....r.........p....r.."
-FINALE_RIDE = "....C.......C.......C.......C..."   # the crash ridden on the off-beats, clear of the kick
+FINALE_KICK, FINALE_SNARE = 0.95, 0.85   # ...and its kick and clap softer: they would only add peak
+FINALE_SNARES = ["........p.....r.........p....r..", "..r.....p...r.r...r.....p...r..."]
 FINALE_HATS = "g.h.g.h.g.h.g.h."
+FINALE_RIDE = "C...C...C...C..."   # the repeat rides the crash on every eighth, on the hats' channel
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
-ARPEGGIO_PAN = 0xB8
+ARPEGGIO_PAN = 0x30
 
 
 def arpeggio(pattern, channel, level, rows):
@@ -1271,15 +1352,11 @@ def arpeggio(pattern, channel, level, rows):
         pattern.play(row, channel, choice, BELL, level * accent, ARPEGGIO_PAN)
 
 
-# The last chorus's own counter-melody (written in D minor, played a tone up):
-# a riff of dotted quarters and a quarter (three-three-two in eighths, the
-# hook's grouping at half speed) that climbs where the hook falls, and holds
-# the fifth under the hook's suspension.
+# The last chorus's own counter-melody for its repeat (written in D minor,
+# played a tone up): a riff of dotted quarters and a quarter (three-three-two
+# in eighths, the hook's grouping at half speed) that climbs where the hook
+# falls, and holds the fifth under the hook's suspension.
 COUNTER_HOOK = [
-    "A4:6 D5:6 F5:4",
-    "F5:6 D5:6 Bb4:4",
-    "A4:6 C5:6 F5:4",
-    "E5:6 C5:6 G4:4",
     "A4:6 D5:6 F5:4",
     "F5:6 D5:6 F5:4",
     "D5:6 Bb4:6 D5:4",
@@ -1288,47 +1365,64 @@ COUNTER_HOOK = [
 
 
 def climax(pattern, order):
-    """Orders 21-24: the chorus a tone higher and bigger: a gated clap on the
-    backbeat, sixteenth hats with the crash ridden on the off-beats, a
-    sustained low pad under everything, the chords broken into sixteenths on
-    the bell, rolling bass, chord stabs thrown left and right, a counter-riff
-    of its own on the flute, and the hook's last statement lifted; a fill in
-    threes, kick and snare together with the toms between, into the final hit."""
+    """Orders 21-24: the chorus a tone higher and bigger, on the bright lead: a
+    gated clap on the backbeat, rolling bass, a pad hard left, the chords
+    broken into sixteenths on the bell hard right, sixteenth hats, the lead's
+    echo thrown from side to side. The repeat changes the drums (the crash
+    ridden on every eighth, busier ghost notes) and the voices: the hook
+    opens a third higher and a counter-riff of its own takes the right; its
+    last statement is lifted; a fill in threes, kick and snare together with
+    the toms between, into the final hit."""
     index = order - 21
     last = index == 3
-    drums(pattern, "k.......b.......k.......b......." + ("k.......b.......k.....q.b......." if not last
-                                                       else "k.......b.......b.....b.....b..."), FINALE_KICK)
-    drums(pattern, FINALE_SNARE + ("........p.....r.........p...r.r." if not last else "........p.....r.s.....s.....p.p."))
-    if last:   # the toms between the fill's kicks, on the arpeggio's channel: the kick rings under them
-        drums(pattern, "..T.t...m.l.....", start=48, channel=AUX)
-    drums(pattern, "X" + FINALE_RIDE[1:] + (FINALE_RIDE if not last else FINALE_RIDE[:16]), FINALE)
-    drums(pattern, FINALE_HATS * (4 if not last else 3), 0.75)
-    bassline(pattern, ".rrr.ror.rrr.rof" if not last else ".rrr.ror.rrr.ror.rrr.rorr-------", 52)
-    stabs(pattern, "..x-..x-..x-..x-" if not last else "..x-..x-..x-..x-..x-............", 38, pans=(0x28, 0xD8))
-    hook = HOOK[2 * index:2 * index + 2] if not last else LAST_HOOK
-    line(pattern, LEAD, hook, LEAD_SYNTH, 64, shift=2)
-    arpeggio(pattern, AUX, 63, range(0, ROWS if not last else 48))
-    pads(pattern, PADS, 46, octave=-1, pan=0x60)
-    line(pattern, EXTRA, COUNTER_HOOK[2 * index:2 * index + 2], FLUTE, 40, shift=2, pan=0x58)
+    repeat = index >= 2
+    kick = "k.......b.......k.......b......."
+    drums(pattern, kick + (kick if index == 0 else "k.......b.......k.....q.b......." if index == 1
+                           else "k.......b.......k.......b.....q." if index == 2
+                           else "k.......b.......b.....b.....b..."), FINALE_KICK)
+    drums(pattern, FINALE_SNARES[repeat] + ("........p.....r.........p...r.r." if index == 1
+                                            else "........p.....r.s.....s.....p.p." if last
+                                            else FINALE_SNARES[repeat]), FINALE_SNARE)
+    if last:   # the toms between the fill's kicks, on the crash's channel: the kick rings under them
+        drums(pattern, "..T.t...m.l.....", start=48, channel=CYMBALS)
+    if index % 2 == 0:
+        drums(pattern, "X", FINALE)
+    if repeat:
+        drums(pattern, FINALE_RIDE * (4 if not last else 3), FINALE, channel=HATS)
+    else:
+        drums(pattern, FINALE_HATS * 4, 0.75)
+    bassline(pattern, ".rrr.ror.rrr.rof" if not last else ".rrr.ror.rrr.ror.rrr.rorr-------", 58)
+    pads(pattern, CHORDS, 44, pan=0xE8)
+    hook = (HOOK[2 * index:2 * index + 2] if index < 2 else [TWIST, HOOK[5]] if index == 2 else LAST_HOOK)
+    notes = line(pattern, LEAD, hook, BRIGHT_LEAD, 50, shift=2)
+    echo(pattern, notes, CYMBALS, 18, ECHO_PANS, instrument=BRIGHT_LEAD,
+         first=BAR if index % 2 == 0 else 0, last=48 if last else ROWS)
+    if not repeat:
+        arpeggio(pattern, EXTRA, 50, range(0, ROWS if index == 0 else ROWS - STEP))
+    else:
+        line(pattern, EXTRA, COUNTER_HOOK[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 36, shift=2, pan=0x30)
+    pump(pattern, CHORDS, 44, 14)
+    pump(pattern, EXTRA, 50 if not repeat else 36, 18)
 
 
 def outro(pattern, order):
     """Orders 25-26: one E minor hit, kick, clap, crash, bass, pads on both sides
-    over two octaves and the lead's last E, left to ring while the bell recalls
-    the hook's first bar with its echo thrown from side to side, all under the
-    fade."""
+    over two octaves (the right one on the hats' channel, the drums being
+    done) and the lead's last E, left to ring while the bell recalls the
+    hook's first bar with its echo thrown from side to side on the snare's
+    channel, all under the fade."""
     if order == 26:
         return
     drums(pattern, "k")
     drums(pattern, "P")
     drums(pattern, "c", 0.85)
-    pattern.play(0, BASS, note("E-2"), BASS_SYNTH, 46)
+    pattern.play(0, BASS, note("E-2"), BASS_SYNTH, 56)
     pattern.off(40, BASS)
-    pattern.play(0, PADS, *chord_voicing(order, 0, "pad"), 34, 0x30)
-    pattern.play(0, AUX, *chord_voicing(order, 0, "pad", -1), 34, WIDE_RIGHT)
-    line(pattern, LEAD, ["E6:12 -:20"], LEAD_SYNTH, 48)
+    pattern.play(0, CHORDS, *chord_voicing(order, 0, "pad"), 34, 0x30)
+    pattern.play(0, HATS, *chord_voicing(order, 0, "pad", -1), 34, WIDE_RIGHT)
+    line(pattern, LEAD, ["E6:12 -:20"], BRIGHT_LEAD, 40)
     notes = line(pattern, EXTRA, ["-:8 E6:3 D6:3 B5:4 A5:2 B5:6 -:6"], BELL, 30)
-    echo_throw(pattern, notes, 6, 22, (WIDE_LEFT, WIDE_RIGHT), channel=CHORDS)
+    echo_throw(pattern, notes, 6, 22, (WIDE_LEFT, WIDE_RIGHT), channel=SNARES)
 
 
 SECTIONS = ([intro] * 2 + [drop] + [verse] * 4 + [breakdown] * 2 + [chorus] * 4 + [solo] * 2
