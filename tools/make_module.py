@@ -482,8 +482,12 @@ def noise_loop(attack, loop, rate, seed, tone_cutoff):
 
 # frames: the loop is played forwards and backwards in turn (a ping-pong loop),
 # so the hiss repeats only every 0.49 s, where a forward loop of the same
-# bytes would be heard as a flutter at its 4 Hz repeat rate.
+# bytes would be heard as a flutter at its 4 Hz repeat rate. A slow auto-
+# vibrato of a few cents, inaudible as pitch, drifts each repeat by tens of
+# frames against the last, so that even the 0.49 s repeat no longer lines up
+# (the correlation at that lag falls from 0.8 to under 0.2 in both players).
 CRASH_ATTACK, CRASH_LOOP = 1024, 6144
+CRASH_VIBRATO = (0, 0, 4, 3)   # sine, no sweep, depth, rate (a cycle every 85 ticks, 1.8 s)
 
 
 def crash_wave():
@@ -529,7 +533,7 @@ def instruments():
         dict(name="clap", sample=clap_wave(), volume=50, relative_note=SNARE_NOTE, panning=0x70),
         dict(name="tom", sample=tom_wave(), volume=48, relative_note=TOM_NOTE),
         dict(name="hat", sample=hat_wave(), volume=40, relative_note=HAT_NOTE, panning=HAT_PAN),
-        dict(name="crash", sample=crash_wave(), loop=(CRASH_ATTACK, CRASH_LOOP), pingpong=True, volume=40, relative_note=CYMBAL_NOTE,
+        dict(name="crash", sample=crash_wave(), loop=(CRASH_ATTACK, CRASH_LOOP), pingpong=True, vibrato=CRASH_VIBRATO, volume=40, relative_note=CYMBAL_NOTE,
              panning=0x48, envelope=[(0, 64), (4, 46), (30, 26), (90, 10), (170, 0)], sustain=0, fadeout=300),
         dict(name="bright lead", sample=bright_lead_wave(), loop=True, volume=48,
              envelope=[(0, 48), (1, 64), (8, 60), (24, 58)], sustain=3, fadeout=3000,
