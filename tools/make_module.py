@@ -1172,7 +1172,7 @@ def breakdown(pattern, order):
 CHORUS_KICK = "k.......b.......k.......b......."
 CHORUS_SNARE = "........s.......r.......s.....r."
 CHORUS_HATS = "g.g.o...g.g.o...g.g.o...g.g.o..."   # soft on the beat, open on the off-beat
-ECHO_PANS = (0x30, 0xD0)  # the lead's echo thrown from side to side
+ECHO_PANS = (0x18, 0xE8)  # the lead's echo thrown from side to side
 
 
 def chorus(pattern, order):
@@ -1331,7 +1331,7 @@ FINALE_SNARES = ["........p.....r.........p....r..", "..r.....p...r.r...r.....p.
 FINALE_HATS = "g.h.g.h.g.h.g.h."
 FINALE_RIDE = "C...C...C...C..."   # the repeat rides the crash on every eighth, on the hats' channel
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
-ARPEGGIO_PAN = 0x30
+ARPEGGIO_PAN = 0x18
 
 
 def arpeggio(pattern, channel, level, rows):
@@ -1396,7 +1396,7 @@ def climax(pattern, order):
     else:
         drums(pattern, FINALE_HATS * 4, 0.75)
     bassline(pattern, ".rrr.ror.rrr.rof" if not last else ".rrr.ror.rrr.ror.rrr.rorr-------", 58)
-    pads(pattern, CHORDS, 44, pan=0xE8)
+    pads(pattern, CHORDS, 44, pan=WIDE_RIGHT)
     hook = (HOOK[2 * index:2 * index + 2] if index < 2 else [TWIST, HOOK[5]] if index == 2 else LAST_HOOK)
     notes = line(pattern, LEAD, hook, BRIGHT_LEAD, 50, shift=2)
     echo(pattern, notes, CYMBALS, 18, ECHO_PANS, instrument=BRIGHT_LEAD,
@@ -1404,7 +1404,7 @@ def climax(pattern, order):
     if not repeat:
         arpeggio(pattern, EXTRA, 50, range(0, ROWS if index == 0 else ROWS - STEP))
     else:
-        line(pattern, EXTRA, COUNTER_HOOK[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 36, shift=2, pan=0x30)
+        line(pattern, EXTRA, COUNTER_HOOK[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 36, shift=2, pan=0x18)
     pump(pattern, CHORDS, 44, 14)
     pump(pattern, EXTRA, 50 if not repeat else 36, 18)
 
