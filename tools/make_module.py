@@ -1370,13 +1370,14 @@ COUNTER_HOOK = [
 
 def climax(pattern, order):
     """Orders 21-24: the chorus a tone higher and bigger, on the bright lead: a
-    gated clap on the backbeat, rolling bass, a pad hard left, the chords
-    broken into sixteenths on the bell hard right, sixteenth hats, the lead's
-    echo thrown from side to side. The repeat changes the drums (the crash
-    ridden on every eighth, busier ghost notes) and the voices: the hook
-    opens a third higher and a counter-riff of its own takes the right; its
-    last statement is lifted; a fill in threes, kick and snare together with
-    the toms between, into the final hit."""
+    gated clap on the backbeat, rolling bass, a pad hard right, the chords
+    broken into sixteenths on the bell far left, sixteenth hats, the lead's
+    echo thrown from side to side: wider than the verse and chorus 1. The
+    repeat changes the drums (the crash ridden on every eighth, busier ghost
+    notes) and the voices: the hook opens a third higher and a counter-riff
+    of its own takes the arpeggio's place on the left; its last statement is
+    lifted; a fill in threes, kick and snare together with the toms between,
+    into the final hit. The pad and the left-hand voice duck under every kick."""
     index = order - 21
     last = index == 3
     repeat = index >= 2
