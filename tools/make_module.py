@@ -1399,7 +1399,7 @@ def climax(pattern, order):
     bassline(pattern, ".rrr.ror.rrr.rof" if not last else ".rrr.ror.rrr.ror.rrr.rorr-------", 58)
     pads(pattern, CHORDS, 44, pan=WIDE_RIGHT)
     hook = (HOOK[2 * index:2 * index + 2] if index < 2 else [TWIST, HOOK[5]] if index == 2 else LAST_HOOK)
-    notes = line(pattern, LEAD, hook, BRIGHT_LEAD, 50, shift=2)
+    notes = line(pattern, LEAD, hook, BRIGHT_LEAD, 56 if index == 0 else 50, shift=2)
     echo(pattern, notes, CYMBALS, 18, ECHO_PANS, instrument=BRIGHT_LEAD,
          first=BAR if index % 2 == 0 else 0, last=48 if last else ROWS)
     if not repeat:
