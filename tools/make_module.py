@@ -11,13 +11,13 @@ except F00 on the very last row. The global volume stays at 64 until the final
 hit and is slid to 0 by order 26 row 56 (the picture fades with it).
 
 Eight channels, each with a main job and, where it is free, a second one
-that never cuts the first short: kick and toms; bass; chords (a held pad on
-the left, or stabs); lead (in the intro and the bridge's drop, the pad's twin
+that never cuts the first short: kick and toms; bass; chords (a held pad, or
+stabs); lead (in the intro and the bridge's drop, the pad's twin
 on the right); snare and clap; hats and open hats; a second voice (counter-
 lines, the bell, the lead's echo, the last chorus's arpeggio, the pad's twin
 in the breakdowns); the crash, its swells and, once a crash has rung out,
-the lead's echo. Chords are voiced and voice-led: one pad and one stab
-instrument per inversion; the pads sit in the voicing octave (G3-F#4 and the
+the lead's echo. Chords are voiced and voice-led: one pad instrument per
+inversion, and a stab for each inversion the stabs play; the pads sit in the voicing octave (G3-F#4 and the
 octave above), under the lead.
 
 Every pitched instrument is tuned so that a written note sounds at its own
