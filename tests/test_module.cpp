@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
-#include <set>
 #include <sstream>
 #include <vector>
 
@@ -33,8 +33,14 @@ struct Xm {
     std::vector<unsigned> orders;
     std::vector<std::vector<Cell>> patternCells;  // by pattern number, order field left -1
     std::vector<unsigned> patternRows;
-    struct Sample { unsigned length, loopStart, loopLength, type; };
+    struct Sample {
+        unsigned length, loopStart, loopLength, type;  // in bytes, as the header gives them
+        int finetune, relativeNote;
+        std::vector<double> frames;                    // the decoded sample, -1..1
+    };
     std::vector<Sample> samples;                  // one per instrument
+    struct Envelope { bool on; unsigned firstValue; };
+    std::vector<Envelope> volumeEnvelopes;        // one per instrument
     std::size_t end;
 };
 
@@ -80,10 +86,26 @@ Xm parseXm(const unsigned char* data, std::size_t size)
         const unsigned sampleCount = u16(data + at + 27);
         EXPECT_EQ(1u, sampleCount);
         const unsigned sampleHeaderSize = u32(data + at + 29);
+        // The volume envelope's points start at byte 129 as (tick, value) pairs; its flags are at 233.
+        xm.volumeEnvelopes.push_back(Xm::Envelope{(data[at + 233] & 1) != 0, u16(data + at + 131)});
         at += headerSize;
-        const Xm::Sample s{u32(data + at), u32(data + at + 4), u32(data + at + 8), data[at + 14]};
+        Xm::Sample s{u32(data + at), u32(data + at + 4), u32(data + at + 8), data[at + 14],
+                     int(static_cast<signed char>(data[at + 13])), int(static_cast<signed char>(data[at + 16])), {}};
+        at += sampleHeaderSize;
+        // FT2 stores each sample value as its difference to the one before.
+        const bool wide = (s.type & 0x10) != 0;
+        int value = 0;
+        for (unsigned b = 0; b + (wide ? 1 : 0) < s.length && at + b < size; b += wide ? 2 : 1) {
+            if (wide) {
+                value = static_cast<std::int16_t>(value + static_cast<std::int16_t>(u16(data + at + b)));
+                s.frames.push_back(value / 32768.0);
+            } else {
+                value = static_cast<std::int8_t>(value + static_cast<std::int8_t>(data[at + b]));
+                s.frames.push_back(value / 128.0);
+            }
+        }
         xm.samples.push_back(s);
-        at += sampleHeaderSize + s.length;  // in bytes, for 8- and 16-bit samples alike
+        at += s.length;  // in bytes, for 8- and 16-bit samples alike
     }
     xm.end = at;
     EXPECT_EQ(size, xm.end);
@@ -127,7 +149,7 @@ TEST(Module, HeaderAndLayout)
     EXPECT_EQ(276u, xm.headerSize);
     EXPECT_EQ(27u, xm.songLength);
     EXPECT_EQ(18u, xm.restart);
-    EXPECT_EQ(6u, xm.channels);
+    EXPECT_EQ(8u, xm.channels);
     EXPECT_EQ(27u, xm.patterns);
     EXPECT_EQ(1u, xm.flags);
     EXPECT_EQ(3u, xm.speed);
@@ -137,7 +159,7 @@ TEST(Module, HeaderAndLayout)
     EXPECT_EQ(expectedOrders, xm.orders);
     for (unsigned p = 0; p < xm.patterns; ++p) {
         EXPECT_EQ(64u, xm.patternRows[p]) << "pattern " << p;
-        EXPECT_EQ(64u * 6u, xm.patternCells[p].size()) << "pattern " << p;
+        EXPECT_EQ(64u * 8u, xm.patternCells[p].size()) << "pattern " << p;
     }
     EXPECT_LE(ModuleData.size, 64u * 1024u);  // an intro's module, not a song's
 }
@@ -152,7 +174,7 @@ TEST(Module, EverySampleHoldsWholeFramesAndLoopsInsideItself)
         const unsigned frameBytes = (s.type & 0x10) ? 2 : 1;  // lengths and loops count bytes
         EXPECT_GT(s.length, 0u) << "instrument " << i + 1;
         EXPECT_EQ(0u, s.length % frameBytes) << "instrument " << i + 1;
-        EXPECT_LE(s.type & 0x03, 1u) << "instrument " << i + 1;  // none or forward loop
+        EXPECT_LE(s.type & 0x03, 2u) << "instrument " << i + 1;  // none, forward or ping-pong (3 is no loop type)
         if (s.type & 0x03) {
             EXPECT_GT(s.loopLength, 0u) << "instrument " << i + 1;
             EXPECT_EQ(0u, s.loopStart % frameBytes) << "instrument " << i + 1;
@@ -185,20 +207,15 @@ TEST(Module, NoChannelRepeatsOneColumnInMoreThanEightOrders)
     }
 }
 
-TEST(Module, NoTimingEffectsButTheFinalStopAndTheFadeOnChannel6)
+TEST(Module, NoTimingEffectsButTheFinalStop)
 {
     const Xm xm = parseXm(ModuleData.data, ModuleData.size);
-    std::set<std::pair<int, int>> expectedSlides;
-    for (int row : {24, 32, 40, 48, 56}) expectedSlides.insert({24, row});
-    for (int row : {0, 8, 16, 24}) expectedSlides.insert({25, row});
-    for (int row = 32; row <= 60; row += 4) expectedSlides.insert({25, row});
-    for (int row = 0; row <= 60; row += 4) expectedSlides.insert({26, row});
-
-    std::set<std::pair<int, int>> slides;
+    unsigned finalStops = 0;
     for (const Cell& c : cellsInPlayOrder(xm)) {
-        const bool finalStop = c.order == 26 && c.row == 63 && c.channel == 5;
         if (c.effect == 0xF) {
-            EXPECT_TRUE(finalStop && c.parameter == 0) << "Fxx at order " << c.order << " row " << c.row;
+            EXPECT_TRUE(c.order == 26 && c.row == 63 && c.parameter == 0)
+                << "Fxx at order " << c.order << " row " << c.row;
+            ++finalStops;
         }
         EXPECT_NE(0xBu, c.effect) << "Bxx at order " << c.order << " row " << c.row;
         EXPECT_NE(0xDu, c.effect) << "Dxx at order " << c.order << " row " << c.row;
@@ -206,23 +223,123 @@ TEST(Module, NoTimingEffectsButTheFinalStopAndTheFadeOnChannel6)
             EXPECT_NE(0x6u, c.parameter >> 4) << "E6x at order " << c.order << " row " << c.row;
             EXPECT_NE(0xEu, c.parameter >> 4) << "EEx at order " << c.order << " row " << c.row;
         }
-        if (c.effect == 0x11) {  // H: global volume slide
-            EXPECT_EQ(5, c.channel);
-            if (c.order == 26 && c.row == 62) {
-                EXPECT_EQ(0x0Fu, c.parameter);
-            } else {
-                EXPECT_EQ(0x01u, c.parameter);
-                slides.insert({c.order, c.row});
-            }
-        }
-        if (finalStop) {
-            EXPECT_EQ(0xFu, c.effect);
-        }
-        if (c.order == 26 && c.row == 62 && c.channel == 5) {
-            EXPECT_EQ(0x11u, c.effect);
+    }
+    EXPECT_EQ(1u, finalStops);
+}
+
+// The last chorus plays at full level to its end and the final hit lands on
+// order 25 row 0; only then may the global volume move, and only down, to 0
+// by order 26 row 56 so that the close cue comes in silence.
+TEST(Module, GlobalVolumeHoldsUntilTheFinalHitThenFadesToZeroByRow56)
+{
+    const Xm xm = parseXm(ModuleData.data, ModuleData.size);
+    constexpr unsigned TicksWithSlides = 3 - 1;  // speed 3: slides act on every tick but the first
+    int volume = 64;
+    for (const Cell& c : cellsInPlayOrder(xm)) {
+        const bool global = c.effect == 0x10 || c.effect == 0x11;  // Gxx, Hxy
+        if (!global) continue;
+        EXPECT_GE(c.order, 25) << "global volume touched at order " << c.order << " row " << c.row;
+        ASSERT_EQ(0x11u, c.effect) << "Gxx at order " << c.order << " row " << c.row;
+        EXPECT_EQ(0u, c.parameter >> 4) << "a slide up at order " << c.order << " row " << c.row;
+        if (c.order < 26 || c.row <= 56) {
+            volume = std::max(0, volume - int((c.parameter & 0xF) * TicksWithSlides));
         }
     }
-    EXPECT_EQ(expectedSlides, slides);
+    EXPECT_EQ(0, volume);
+}
+
+// Rows a note of a one-shot (unlooped) sample lasts before it runs out:
+// C-4 (note 49) plays a sample at 8363 Hz, shifted by its relative note and finetune.
+double oneShotRows(const Xm::Sample& s, unsigned note)
+{
+    const double frames = double(s.length) / ((s.type & 0x10) ? 2 : 1);
+    const double semitones = int(note) - 49 + s.relativeNote + s.finetune / 128.0;
+    return frames / (8363.0 * std::pow(2.0, semitones / 12.0)) / RowSeconds;
+}
+
+// A note cut short by a different instrument on its channel within two rows
+// is heard as a blip (an echo under an entering pad, a crash under a snare).
+// A short drum that has already played out is not cut.
+TEST(Module, NoNoteIsCutToABlipByAnotherInstrument)
+{
+    const Xm xm = parseXm(ModuleData.data, ModuleData.size);
+    constexpr int ShortestRows = 3;
+    struct Sounding { int at = -1000; unsigned instrument = 0, note = 0; };
+    std::vector<Sounding> sounding(xm.channels);
+    for (const Cell& c : cellsInPlayOrder(xm)) {
+        const int at = c.order * 64 + c.row;
+        Sounding& s = sounding[c.channel];
+        if (c.note == 97) {
+            s.instrument = 0;
+        } else if (c.note != 0 && c.instrument != 0 && c.effect != 0x3) {
+            if (s.instrument != 0 && s.instrument != c.instrument && at - s.at < ShortestRows) {
+                const Xm::Sample& cut = xm.samples.at(s.instrument - 1);
+                const bool playedOut = (cut.type & 0x03) == 0 && oneShotRows(cut, s.note) <= at - s.at;
+                EXPECT_TRUE(playedOut) << "channel " << c.channel + 1 << ": instrument " << s.instrument
+                                       << " cut after " << at - s.at << " rows by " << c.instrument
+                                       << " at order " << c.order << " row " << c.row;
+            }
+            s = Sounding{at, c.instrument, c.note};
+        }
+    }
+}
+
+// A looped (held) instrument whose volume envelope starts near 0 opens every
+// note with a gap, and a legato line on it is heard as a chop on each note.
+TEST(Module, NoHeldInstrumentOpensItsNotesInSilence)
+{
+    const Xm xm = parseXm(ModuleData.data, ModuleData.size);
+    ASSERT_EQ(xm.samples.size(), xm.volumeEnvelopes.size());
+    constexpr unsigned HalfLevel = 32;  // of 64
+    for (unsigned i = 0; i < xm.samples.size(); ++i) {
+        if ((xm.samples[i].type & 0x03) == 0 || !xm.volumeEnvelopes[i].on) continue;
+        EXPECT_GE(xm.volumeEnvelopes[i].firstValue, HalfLevel) << "instrument " << i + 1;
+    }
+}
+
+// The harmony checks read a written note as the note heard, so every held
+// (looped) instrument must sound at the pitch it is given: played at C-4 (8363
+// Hz shifted by its relative note and finetune), the lowest partial of its loop
+// within 20 dB of the strongest lies within a quarter tone of middle C. A loop
+// of noise, a cymbal's, has no partial that stands out and is left out. The
+// pads once sounded two octaves above their notes, unseen by every other check.
+TEST(Module, EveryHeldInstrumentSoundsTheNoteItIsGiven)
+{
+    const Xm xm = parseXm(ModuleData.data, ModuleData.size);
+    constexpr double Pi = 3.14159265358979323846;
+    constexpr double MiddleC = 261.626;  // Hz
+    constexpr double QuarterTone = 50.0; // cents
+    constexpr double NoiseShare = 0.02;  // of the loop's energy in its strongest partial
+    unsigned pitched = 0;
+    for (unsigned i = 0; i < xm.samples.size(); ++i) {
+        const Xm::Sample& s = xm.samples[i];
+        if ((s.type & 0x03) == 0 || s.loopLength == 0) continue;
+        const unsigned width = (s.type & 0x10) ? 2 : 1;
+        const std::size_t first = s.loopStart / width, count = s.loopLength / width;
+        ASSERT_LE(first + count, s.frames.size()) << "instrument " << i + 1;
+        std::vector<double> power(count / 2 + 1, 0.0);
+        for (std::size_t k = 1; k < power.size(); ++k) {
+            double re = 0.0, im = 0.0;
+            for (std::size_t n = 0; n < count; ++n) {
+                const double phase = 2.0 * Pi * double(k * n % count) / double(count);
+                re += s.frames[first + n] * std::cos(phase);
+                im -= s.frames[first + n] * std::sin(phase);
+            }
+            power[k] = re * re + im * im;
+        }
+        const double strongest = *std::max_element(power.begin(), power.end());
+        double total = 0.0;
+        for (const double p : power) total += p;
+        if (strongest < NoiseShare * total) continue;
+        std::size_t lowest = 1;
+        while (power[lowest] < strongest / 100.0) ++lowest;
+        const double rate = 8363.0 * std::pow(2.0, (s.relativeNote + s.finetune / 128.0) / 12.0);
+        const double heard = double(lowest) * rate / double(count);
+        EXPECT_NEAR(0.0, 1200.0 * std::log2(heard / MiddleC), QuarterTone)
+            << "instrument " << i + 1 << " sounds " << heard << " Hz at C-4";
+        ++pitched;
+    }
+    EXPECT_GE(pitched, 4u);  // lead, bell, flute and bass at least
 }
 
 TEST(Module, OrdersStartOnTheirBeatAsLibopenmptPlaysThem)
@@ -263,9 +380,11 @@ TEST(Module, MixNeverClipsNeverDropsOutAndEndsInSilence)
     for (std::size_t i = silentFrom; i < audio.size(); ++i) tail = std::max(tail, std::fabs(audio[i]));
     EXPECT_EQ(0.0f, tail);
 
-    // Longest stretch before order 24 in which no 10 ms window is audible.
+    // Longest stretch before the fade (order 25) in which no 10 ms window is
+    // audible: a quarter of a second of digital silence is heard as a dropout,
+    // not as a break (a break keeps its tails and room).
     const std::size_t window = Rate / 100;
-    const std::size_t fadeStart = std::size_t(24 * OrderSeconds * Rate);
+    const std::size_t fadeStart = std::size_t(25 * OrderSeconds * Rate);
     std::size_t quietRun = 0;
     std::size_t longestQuiet = 0;
     for (std::size_t frame = 0; frame + window <= fadeStart; frame += window) {
@@ -274,5 +393,5 @@ TEST(Module, MixNeverClipsNeverDropsOutAndEndsInSilence)
         quietRun = loudest < 0.001f ? quietRun + window : 0;
         longestQuiet = std::max(longestQuiet, quietRun);
     }
-    EXPECT_LT(longestQuiet, std::size_t(2 * Rate));
+    EXPECT_LT(longestQuiet, std::size_t(Rate / 4));
 }

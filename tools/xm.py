@@ -10,7 +10,7 @@ HEADER_SIZE = 276
 INSTRUMENT_HEADER_SIZE = 263
 SAMPLE_HEADER_SIZE = 40
 ENVELOPE_POINTS = 12
-LOOP_FORWARD = 1
+LOOP_FORWARD, LOOP_PINGPONG = 1, 2
 SIXTEEN_BIT = 0x10
 ENVELOPE_ON, ENVELOPE_SUSTAIN, ENVELOPE_LOOP = 1, 2, 4
 CENTRE = 128
@@ -80,7 +80,8 @@ def envelope_flags(points, sustain, loop):
 def pack_instrument(inst):
     """inst: dict with name, sample (list of signed ints), bits (8 or 16),
     volume, panning, loop (True for the whole sample, or (start, length) in
-    sample frames), relative_note, finetune, envelope and pan_envelope (lists
+    sample frames; played forwards and backwards in turn when pingpong is true),
+    relative_note, finetune, envelope and pan_envelope (lists
     of (tick, value)) with their sustain point index and loop (first, last)
     point indices, vibrato (type, sweep, depth, rate) and fadeout."""
     envelope = inst.get("envelope") or []
@@ -106,7 +107,8 @@ def pack_instrument(inst):
         loop = (0, len(sample))
     width = bits // 8  # FT2 counts sample lengths and loops in bytes
     loop_start, loop_length = loop or (0, 0)
-    sample_type = (LOOP_FORWARD if loop else 0) | (SIXTEEN_BIT if bits == 16 else 0)
+    kind = LOOP_PINGPONG if inst.get("pingpong") else LOOP_FORWARD
+    sample_type = (kind if loop else 0) | (SIXTEEN_BIT if bits == 16 else 0)
     sample_header = struct.pack("<III", len(sample) * width, loop_start * width, loop_length * width)
     sample_header += struct.pack("<BbBBbB", inst.get("volume", 64), inst.get("finetune", 0),
                                  sample_type, inst.get("panning", CENTRE),

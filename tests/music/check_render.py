@@ -19,7 +19,12 @@ RELATIVE_GATE = -10.0           # LU below the ungated level
 JUMP_WINDOW = 0.5               # s
 INTRO_ORDERS = (0, 3)           # orders [first, last) before the verse
 VERSE_ORDERS = (3, 7)
-CLIMAX_ORDERS = (21, 24)
+CHORUS_ORDERS = (9, 13)
+CLIMAX_ORDERS = (21, 25)      # the last chorus, at full level up to the final hit
+# xmp mixes an XM module 4/3 as loud as libopenmpt does (its default x2 output
+# amplification against libopenmpt's FT2 mix level), whatever the module holds:
+# channel count, sample depth, volumes, envelopes and panning change nothing.
+XMP_GAIN_DB = 20 * math.log10(4 / 3)
 
 
 def render(module, wav):
@@ -90,13 +95,16 @@ def figures(wav):
         wav, "pan=stereo|c0=0.5*c0+0.5*c1|c1=0.5*c0-0.5*c1,astats=measure_overall=none"))
     folded = ffmpeg_log(wav, "pan=stereo|c0=0.5*c0+0.5*c1|c1=0.5*c0+0.5*c1,ebur128")
     verse = gated_loudness(blocks_in(readings, *VERSE_ORDERS))
+    chorus = gated_loudness(blocks_in(readings, *CHORUS_ORDERS))
     climax = gated_loudness(blocks_in(readings, *CLIMAX_ORDERS))
     return {
         "integrated loudness (LUFS)": summary_value(log, "I:"),
         "loudness range (LU)": summary_value(log, "LRA:"),
         "true peak (dBTP)": summary_value(log, "Peak:"),
+        "true peak in xmp, 2.5 dB hotter (dBTP)": summary_value(log, "Peak:") + XMP_GAIN_DB,
         "largest intro rise in 0.5 s (LU)": largest_rise(readings, *INTRO_ORDERS),
         "climax over verse (LU)": climax - verse,
+        "last chorus over chorus 1 (LU)": climax - chorus,
         "side over mid (dB)": side - mid,
         "mono fold-down loss (LU)": summary_value(log, "I:") - summary_value(folded, "I:"),
     }
@@ -106,8 +114,10 @@ LIMITS = {  # name: (lowest, highest) allowed
     "integrated loudness (LUFS)": (-16.0, -12.0),
     "loudness range (LU)": (4.0, None),
     "true peak (dBTP)": (None, -1.0),
+    "true peak in xmp, 2.5 dB hotter (dBTP)": (None, -1.0),
     "largest intro rise in 0.5 s (LU)": (None, 6.0),
     "climax over verse (LU)": (2.0, None),
+    "last chorus over chorus 1 (LU)": (2.0, None),
     "side over mid (dB)": (-20.0, None),
     "mono fold-down loss (LU)": (None, 3.0),
 }
@@ -123,7 +133,7 @@ def main(argv):
         low, high = LIMITS[name]
         bad = (low is not None and value < low) or (high is not None and value > high)
         failed |= bad
-        print("%-34s %7.2f   %s" % (name, value, "OUT OF LIMITS" if bad else "ok"))
+        print("%-40s %7.2f   %s" % (name, value, "OUT OF LIMITS" if bad else "ok"))
     return 1 if failed else 0
 
 
