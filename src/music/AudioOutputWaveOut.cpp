@@ -335,8 +335,16 @@ void closeAudioOutput(AudioOutput* output)
     // From here on the record belongs to the releasing thread, which frees it.
     std::promise<bool> released;
     std::future<bool> done = released.get_future();
-    std::thread(releaseAndFree, output, std::move(released)).detach();
-    if (done.wait_for(CloseWait) != std::future_status::ready || !done.get()) {
-        std::atexit(endWithDeviceOpen);
+    std::thread releasing(releaseAndFree, output, std::move(released));
+    if (done.wait_for(CloseWait) == std::future_status::ready) {
+        // Joined, not left to end by itself: under Wine a thread still ending
+        // when the process is terminated crashes the termination.
+        releasing.join();
+        if (done.get()) {
+            return;
+        }
+    } else {
+        releasing.detach();
     }
+    std::atexit(endWithDeviceOpen);
 }

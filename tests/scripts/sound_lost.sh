@@ -19,4 +19,4 @@ for fault in kill stop; do
     "$with_xvfb" bash "$here/sound_lost_run.sh" "$fault" "$fault_seconds" "$wait_frames" "$work/$fault" "$demo" &
 done
 wait
-check_sound_lost_runs "$work"
+check_sound_lost_runs "$work" kill stop

@@ -1,7 +1,7 @@
 # What the tests of a sound server lost mid-song require of each run's result
 # (sound_lost_run.sh). Source it; sets fault_seconds, and
-# check_sound_lost_runs DIR checks DIR/kill and DIR/stop and exits with the
-# number of failures.
+# check_sound_lost_runs DIR FAULT... checks DIR/FAULT for each fault given
+# (kill, stop) and exits with the number of failures.
 
 # Seconds into the music when the server goes.
 readonly fault_seconds=20
@@ -17,9 +17,10 @@ readonly least_loop_seconds=106.5 most_loop_seconds=115
 readonly most_exit_seconds=5
 
 check_sound_lost_runs() {
-    local failures=0 fault status exit_seconds report loop
-    for fault in kill stop; do
-        read -r status exit_seconds report <"$1/$fault" 2>/dev/null || status=missing
+    local failures=0 fault status exit_seconds report loop dir=$1
+    shift
+    for fault in "$@"; do
+        read -r status exit_seconds report <"$dir/$fault" 2>/dev/null || status=missing
         echo "server $fault at ${fault_seconds} s: status $status, exit $exit_seconds s after the window closed; $report"
         if [ "$status" != 0 ]; then
             echo "FAIL: server $fault: $status"

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# demo-report.exe under Wine, playing to a PulseAudio null sink that is killed,
-# or frozen, 20 s into the song: waveOut stops taking buffers, the played count
-# stops, and the music position carries on on the steady clock, so the demo
-# still ends by itself at the close cue, with status 0 (no crash at exit) and
-# promptly after closing its window. Each run has its own sink and X display
-# (tests/scripts/sound_lost_run.sh); the two go side by side.
+# demo-report.exe under Wine, playing to a PulseAudio null sink that is killed
+# 20 s into the song: waveOut stops taking buffers, the played count stops,
+# and the music position carries on on the steady clock, so the demo still
+# ends by itself at the close cue, with status 0 (no crash at exit) and
+# promptly after closing its window (tests/scripts/sound_lost_run.sh).
+# A frozen server (SIGSTOP), which the Linux test also uses, is left out here:
+# with it Wine 8 crashes its own process termination about one time in three,
+# however the program ends (ExitProcess or TerminateProcess; in the core dumps
+# one of the process's threads dies in Wine's system-call dispatcher while the
+# process is torn down), so the test would judge Wine, not the demo. A
+# real Windows has no frozen sound server; an unplugged device or a restarted
+# audio service is the killed server's case.
 # Usage: sound_lost.sh DEMO-REPORT.exe WORK_DIR WAIT_FRAMES WITH_XVFB
 set -u
 demo=$1 wait_frames=$3 with_xvfb=$4
@@ -14,10 +20,6 @@ begin_wine_test "$2"
 # shellcheck source=../scripts/sound_lost_checks.sh
 . "$scripts/sound_lost_checks.sh"
 
-for fault in kill stop; do
-    rm -f "$work/$fault"
-    "$with_xvfb" bash "$scripts/sound_lost_run.sh" "$fault" "$fault_seconds" "$wait_frames" "$work/$fault" \
-        wine "$demo" &
-done
-wait
-check_sound_lost_runs "$work"
+rm -f "$work/kill"
+"$with_xvfb" bash "$scripts/sound_lost_run.sh" kill "$fault_seconds" "$wait_frames" "$work/kill" wine "$demo"
+check_sound_lost_runs "$work" kill
