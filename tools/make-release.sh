@@ -32,16 +32,16 @@ readonly tune_style="a synth-pop tune in D minor at 121 BPM that lifts a whole t
 readonly tune_short="synth-pop tune in D minor"
 readonly tune_length="1:47"
 readonly tune_sections=(
-    "0:00  intro: pads drift in under a pluck line; hats, bass and kick join"
-    "0:08  the drop, with the main scene: the full beat and the hook riff"
-    "0:12  verse, with the scroller: the melody over Dm-Bb-F-C"
-    "0:28  breakdown: no kick, pads, long bass notes, a soft square line"
-    "0:36  chorus: the hook over Bb-F-C-Dm, octave bass, open hats"
-    "0:52  solo: sixteenth runs over the chords, busy hats"
-    "1:00  bridge: half-time drums, a gliding lead, slow chords"
-    "1:15  break: drums and a bass riff alone, a rise onto B major"
-    "1:23  last chorus in E minor, doubled an octave below"
-    "1:39  outro: a last line over C-D-Em as the volume falls to nothing"
+    "0:00  intro: pads out of silence, the hook on a bell; hats, kick, bass"
+    "0:08  the drop, with the main scene: full beat, stabs, the hook's head"
+    "0:12  verse, with the scroller: a low melody in the hook's 3+3+2 cell"
+    "0:28  breakdown: no kick, wide pads, a flute; toms climb to the chorus"
+    "0:36  chorus: the syncopated hook over wide pads, a flute counter-line"
+    "0:52  solo: sixteenth runs and their echo, busy hats, stabs"
+    "1:00  bridge in half time: a bell over wide pads, then the lead answers"
+    "1:15  break: drums and a funky bass riff, a rising line, a one-beat stop"
+    "1:23  last chorus in E minor: a brighter lead, claps, bell arpeggios"
+    "1:39  the final E minor hit rings out on pads under the fade"
 )
 # The demo's own length (its close cue) and the screenshot's frame (60 a
 # second: the main scene with the scroller).
