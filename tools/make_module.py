@@ -545,7 +545,7 @@ def instruments():
         dict(name="snare", sample=snare_wave(), volume=50, relative_note=SNARE_NOTE, panning=0x68),
         dict(name="clap", sample=clap_wave(), volume=50, relative_note=SNARE_NOTE, panning=0x70),
         dict(name="tom", sample=tom_wave(), volume=48, relative_note=TOM_NOTE),
-        dict(name="hat", sample=hat_wave(), volume=40, relative_note=HAT_NOTE, panning=HAT_PAN),
+        dict(name="hat", sample=hat_wave(), volume=46, relative_note=HAT_NOTE, panning=HAT_PAN),
         dict(name="crash", sample=crash_wave(), loop=(CRASH_ATTACK, CRASH_LOOP), pingpong=True, vibrato=CRASH_VIBRATO, volume=40, relative_note=CYMBAL_NOTE,
              panning=0x48, envelope=[(0, 64), (4, 46), (30, 26), (90, 10), (170, 0)], sustain=0, fadeout=300),
         dict(name="bright lead", sample=bright_lead_wave(), loop=True, volume=48,
@@ -858,7 +858,7 @@ DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
     "l": (KICKS, TOM, "A-3", 34), "f": (KICKS, TOM, "F-3", 36),
     "s": (SNARES, SNARE, "C-4", 50), "S": (SNARES, SNARE, "C-4", 54), "r": (SNARES, SNARE, "C-4", 20),
     "p": (SNARES, CLAP, "C-4", 50), "P": (SNARES, CLAP, "C-4", 58),
-    "h": (HATS, HAT, "C-4", 40), "g": (HATS, HAT, "C-4", 25),
+    "h": (HATS, HAT, "C-4", 46), "g": (HATS, HAT, "C-4", 29),
     "o": (HATS, CRASH, "F-4", 40), "O": (HATS, CRASH, "F-4", 38),
     "c": (CYMBALS, CRASH, "C-4", 46), "X": (CYMBALS, CRASH, "C-4", 38), "C": (CYMBALS, CRASH, "C-4", 38),
 }
@@ -1176,7 +1176,7 @@ def breakdown(pattern, order):
     bassline(pattern, "r-------..r-..r-r-..r-..r-..r-..", 48)
     drums(pattern, "k...............k..............." "k.....f.....m.....t.....T.T.T.T.")
     crescendo(pattern, KICKS, range(ROWS), 46, 50)
-    drums(pattern, "....g.......g.......g.......g.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.")
+    drums(pattern, "....g.......g.......g.......g.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.", 0.85)
     drums(pattern, "........r...............r......." "........s.......s.......s.s.S.SS")
     crescendo(pattern, SNARES, range(BAR, ROWS), 30, 45)
     reverse_swell(pattern, CYMBALS, BAR, ROWS, 44, 0x80)
