@@ -1342,7 +1342,11 @@ FINALE = 1.25            # the last chorus plays its cymbals this much louder (+
 FINALE_KICK, FINALE_SNARE = 0.95, 1.0   # ...and its kick and clap softer: they would only add peak
 FINALE_SNARES = ["........p.....r.........p....r..", "..r.....p...r.r...r.....p...r..."]
 FINALE_HATS = "g.h.g.h.g.h.g.h."
-FINALE_RIDE = "C...C...C...C..."   # the repeat rides the crash on every eighth, on the hats' channel
+# The repeat rides the crash on every beat, on the hats' channel, with the
+# sixteenth hats going on between: each ride hit rings for half a beat and
+# is closed by the next hat (no wash of hits choking each other).
+FINALE_RIDE = "C.......C......."
+FINALE_RIDE_HATS = "....g.h.....g.h."
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
 ARPEGGIO_PAN = 0x18
 
@@ -1386,7 +1390,7 @@ def climax(pattern, order):
     gated clap on the backbeat, rolling bass, a pad hard right, the chords
     broken into sixteenths on the bell far left, sixteenth hats, the lead's
     echo thrown from side to side: wider than the verse and chorus 1. The
-    repeat changes the drums (the crash ridden on every eighth, busier ghost
+    repeat changes the drums (the crash ridden on every beat over the hats, busier ghost
     notes) and the voices: the hook opens a third higher and a counter-riff
     of its own takes the arpeggio's place on the left; its last statement is
     lifted; a fill in threes, kick and snare together with the toms between,
@@ -1406,7 +1410,8 @@ def climax(pattern, order):
     if index % 2 == 0:
         drums(pattern, "X", FINALE)
     if repeat:
-        drums(pattern, FINALE_RIDE * (4 if not last else 3), FINALE, channel=HATS)
+        drums(pattern, FINALE_RIDE * (4 if not last else 3), channel=HATS)
+        drums(pattern, FINALE_RIDE_HATS * (4 if not last else 3), 0.6)
     else:
         drums(pattern, FINALE_HATS * 4, 0.75)
     bassline(pattern, ".rrr.ror.rrr.rof" if not last else ".rrr.ror.rrr.ror.rrr.rorr-------", 58)
