@@ -954,19 +954,21 @@ def sounding(pattern, channel):
     return out
 
 
-def rubs(pitch, other):
-    """True when two notes lie a semitone apart (or a semitone and octaves)."""
-    return other is not None and abs(pitch - other) % 12 in (1, 11)
+def rubs(pitch, other, widest=1):
+    """True when two notes lie a semitone apart (or, with `widest` 2, up to a
+    whole tone), or that and octaves."""
+    return other is not None and 0 < min(abs(pitch - other) % 12, -abs(pitch - other) % 12) <= widest
 
 
-def echo(pattern, notes, channel, level, pans, instrument=LEAD_SYNTH, delay=ECHO_ROWS, first=0, last=ROWS):
+def echo(pattern, notes, channel, level, pans, instrument=LEAD_SYNTH, delay=ECHO_ROWS, first=0, last=ROWS, widest=1):
     """A quieter repeat of a line `delay` rows later on another channel, thrown
     from side to side (`pans` in turn, or one pan): the line gets depth and
     width. Only repeats starting in rows [first, last) are written, so that
     a channel can lend itself to the echo once its own sound has rung out. A
     repeat is let go where its note ended, `delay` rows late, or earlier
     where the line has moved on to a note a semitone away (a delay's tail
-    rubbing against the next note is heard as sour). A repeat that would
+    rubbing against the next note is heard as sour; with `widest` 2, also
+    a whole tone away: where the line moves by step). A repeat that would
     cross a chord change (it would sound under a chord it was not written
     for) or last less than SHORTEST_ECHO rows is left out."""
     pans = pans if isinstance(pans, tuple) else (pans,)
@@ -978,7 +980,7 @@ def echo(pattern, notes, channel, level, pans, instrument=LEAD_SYNTH, delay=ECHO
         if following:
             end = min(end, following[0])
         for r in range(at, end):
-            if chord_name(pattern.order, r) != chord_name(pattern.order, row) or rubs(pitch, melody[r]):
+            if chord_name(pattern.order, r) != chord_name(pattern.order, row) or rubs(pitch, melody[r], widest):
                 end = r
                 break
         if at < first or at >= last or end - at < SHORTEST_ECHO:
@@ -1419,7 +1421,7 @@ def climax(pattern, order):
     hook = (HOOK[2 * index:2 * index + 2] if index < 2 else [TWIST, HOOK[5]] if index == 2 else LAST_HOOK)
     notes = line(pattern, LEAD, hook, BRIGHT_LEAD, 56 if index == 0 else 50, shift=2)
     echo(pattern, notes, CYMBALS, 18, ECHO_PANS, instrument=BRIGHT_LEAD,
-         first=BAR if index % 2 == 0 else 0, last=48 if last else ROWS)
+         first=BAR if index % 2 == 0 else 0, last=48 if last else ROWS, widest=2)
     if not repeat:
         arpeggio(pattern, EXTRA, 50, range(0, ROWS if index == 0 else ROWS - STEP))
     else:
