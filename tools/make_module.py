@@ -366,26 +366,34 @@ def faded(values, rate, seconds=0.012):
     return values[:-n] + [v * (n - i) / n for i, v in enumerate(values[-n:])]
 
 
+KICK_SECONDS = 0.30      # the body has died away 30 dB by the end: no cut tail, no click
+
+
 def kick_wave():
-    """A sine that drops from 200 Hz to 47 Hz in its first 60 ms, driven into
-    soft clipping, with a short click on top: punch, and a body below the
-    bass's lowest fundamental (55 Hz) that holds for 35 ms and is gone
-    within 0.24 s."""
+    """A sine that drops from about 220 Hz to 52 Hz in its first 60 ms, with a
+    touch of its octave for punch on small speakers and a short click on top
+    (high-passed noise and a 2.3 kHz blip, gone within 5 ms). The body holds
+    for 60 ms and then decays naturally (15 a second) to 30 dB down when the
+    sample ends. Unclipped: a clean sine peaks at the sample's full scale only
+    at its crests, so there is no flat-topped square (grit) and no edge."""
     rate = rate_of(KICK_NOTE)
-    clicks = noise(int(0.004 * rate), 31)
+    clicks = highpass(noise(int(0.006 * rate), 31), 1500, rate)
     out, phase = [], 0.0
-    for i in range(int(0.24 * rate)):
+    for i in range(int(KICK_SECONDS * rate)):
         t = i / rate
-        phase += 2 * math.pi * (47 + 153 * math.exp(-t * 42)) / rate
-        body = math.sin(phase) * (1.0 if t < 0.035 else math.exp(-(t - 0.035) * 12))
-        click = (0.9 * clicks[i] if i < len(clicks) else 0.0) + 0.6 * math.sin(2 * math.pi * 2300 * t) * math.exp(-t * 500)
-        out.append(1.3 * body + click)
-    return normalised(faded(saturate(out, 4.0), rate), 127, clip8)
+        phase += 2 * math.pi * (52 + 110 * math.exp(-t * 30) + 60 * math.exp(-t * 150)) / rate
+        level = 1.0 if t < 0.08 else math.exp(-(t - 0.08) * 16)
+        body = (math.sin(phase) + 0.22 * math.sin(2 * phase) * math.exp(-t * 20)) * level
+        click = ((clicks[i] * math.exp(-t * 700) if i < len(clicks) else 0.0)
+                 + 0.4 * math.sin(2 * math.pi * 2300 * t) * math.exp(-t * 500))
+        out.append(body + click)
+    return normalised(faded(out, rate), 127, clip8)
 
 
 def snare_wave():
-    """A two-mode body that falls slightly in pitch, a crack, and noise with
-    its weight between 1.5 and 6 kHz: a snare that cuts through."""
+    """A two-mode drum body that falls slightly in pitch (its 185 Hz mode
+    rings for 60 ms, the weight under the noise), a crack, and noise with its
+    weight between 1.5 and 6 kHz: a full snare that cuts through."""
     rate = rate_of(SNARE_NOTE)
     length = int(0.17 * rate)
     hiss = noise(length, 121)
@@ -393,30 +401,35 @@ def snare_wave():
     out, p1, p2 = [], 0.0, 0.0
     for i in range(length):
         t = i / rate
-        drop = 1.0 + 0.15 * math.exp(-t * 60)
-        p1 += 2 * math.pi * 190 * drop / rate
+        drop = 1.0 + 0.2 * math.exp(-t * 50)
+        p1 += 2 * math.pi * 185 * drop / rate
         p2 += 2 * math.pi * 330 * drop / rate
-        body = (math.sin(p1) + 0.5 * math.sin(p2)) * math.exp(-t * 24)
+        body = math.sin(p1) * math.exp(-t * 16) + 0.5 * math.sin(p2) * math.exp(-t * 28)
         crack = hiss[i] * math.exp(-t * 250)
-        out.append(0.6 * body + 2.0 * bright[i] * math.exp(-t * 16) + 0.8 * crack)
+        out.append(0.75 * body + 2.0 * bright[i] * math.exp(-t * 16) + 0.8 * crack)
     return normalised(faded(saturate(out, 4.0), rate, 0.03), 127, clip8)
 
 
 def clap_wave():
     """A hand clap with a gated room: four bursts of noise centred on 1.8 kHz
-    with a crack above 4 kHz, then a dense tail held level for 120 ms and
-    shut. No drum body and no ring: a colour of its own for the last chorus."""
+    with a crack above 4 kHz, layered over a snare-like hit (a 200 Hz body
+    and a wash of noise around 3 kHz, both gone within 50 ms) so that it has
+    weight as well as snap, then a dense tail held level for 120 ms and
+    shut. No ring: a colour of its own for the last chorus."""
     rate = rate_of(SNARE_NOTE)
     length = int(0.19 * rate)
     raw = noise(length, 77)
     burst = [a + 0.7 * b for a, b in zip(bandpass(raw, 1800, 0.7, rate), highpass(raw, 4000, rate))]
+    layer = bandpass(noise(length, 78), 3000, 0.6, rate)
     room = bandpass(highpass(raw[::-1], 1000, rate), 2600, 0.5, rate)
-    out = []
+    out, phase = [], 0.0
     for i in range(length):
         t = i / rate
+        phase += 2 * math.pi * 200 * (1.0 + 0.25 * math.exp(-t * 60)) / rate
         hits = sum(math.exp(-(t - start) * 220) for start in (0.0, 0.009, 0.019, 0.031) if t >= start)
         gate = 0.0 if t < 0.031 else min(1.0, (t - 0.031) * 200) * (1.0 - 0.35 * (t - 0.031) / 0.12)
-        out.append(2.2 * burst[i] * hits + 1.4 * room[i] * gate)
+        hit = 0.6 * math.sin(phase) * math.exp(-t * 22) + 1.5 * layer[i] * math.exp(-t * 30)
+        out.append(2.2 * burst[i] * hits + 1.4 * room[i] * gate + hit)
     return normalised(faded(saturate(out, 3.0), rate, 0.025), 127, clip8)
 
 
@@ -528,11 +541,11 @@ def instruments():
              relative_note=12,
              envelope=[(0, 64), (4, 56), (14, 50)], sustain=2, fadeout=9000),
     ] + [pad(*shape) for shape in SHAPES] + [stab(*SHAPES[index]) for index in STAB_SHAPES] + [
-        dict(name="kick", sample=kick_wave(), volume=56, relative_note=KICK_NOTE),
-        dict(name="snare", sample=snare_wave(), volume=46, relative_note=SNARE_NOTE, panning=0x68),
+        dict(name="kick", sample=kick_wave(), volume=64, relative_note=KICK_NOTE),
+        dict(name="snare", sample=snare_wave(), volume=50, relative_note=SNARE_NOTE, panning=0x68),
         dict(name="clap", sample=clap_wave(), volume=50, relative_note=SNARE_NOTE, panning=0x70),
         dict(name="tom", sample=tom_wave(), volume=48, relative_note=TOM_NOTE),
-        dict(name="hat", sample=hat_wave(), volume=40, relative_note=HAT_NOTE, panning=HAT_PAN),
+        dict(name="hat", sample=hat_wave(), volume=46, relative_note=HAT_NOTE, panning=HAT_PAN),
         dict(name="crash", sample=crash_wave(), loop=(CRASH_ATTACK, CRASH_LOOP), pingpong=True, vibrato=CRASH_VIBRATO, volume=40, relative_note=CYMBAL_NOTE,
              panning=0x48, envelope=[(0, 64), (4, 46), (30, 26), (90, 10), (170, 0)], sustain=0, fadeout=300),
         dict(name="bright lead", sample=bright_lead_wave(), loop=True, volume=48,
@@ -840,12 +853,12 @@ def bassline(pattern, rhythm, level, rows=range(0, ROWS)):
 
 
 DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
-    "k": (KICKS, KICK, "C-4", 56), "b": (KICKS, KICK, "C-4", 44), "q": (KICKS, KICK, "C-4", 40),
+    "k": (KICKS, KICK, "C-4", 64), "b": (KICKS, KICK, "C-4", 50), "q": (KICKS, KICK, "C-4", 46),
     "T": (KICKS, TOM, "C-5", 28), "t": (KICKS, TOM, "G-4", 30), "m": (KICKS, TOM, "D-4", 32),
     "l": (KICKS, TOM, "A-3", 34), "f": (KICKS, TOM, "F-3", 36),
-    "s": (SNARES, SNARE, "C-4", 46), "S": (SNARES, SNARE, "C-4", 50), "r": (SNARES, SNARE, "C-4", 20),
+    "s": (SNARES, SNARE, "C-4", 50), "S": (SNARES, SNARE, "C-4", 54), "r": (SNARES, SNARE, "C-4", 20),
     "p": (SNARES, CLAP, "C-4", 50), "P": (SNARES, CLAP, "C-4", 58),
-    "h": (HATS, HAT, "C-4", 40), "g": (HATS, HAT, "C-4", 25),
+    "h": (HATS, HAT, "C-4", 46), "g": (HATS, HAT, "C-4", 29),
     "o": (HATS, CRASH, "F-4", 40), "O": (HATS, CRASH, "F-4", 38),
     "c": (CYMBALS, CRASH, "C-4", 46), "X": (CYMBALS, CRASH, "C-4", 38), "C": (CYMBALS, CRASH, "C-4", 38),
 }
@@ -941,19 +954,21 @@ def sounding(pattern, channel):
     return out
 
 
-def rubs(pitch, other):
-    """True when two notes lie a semitone apart (or a semitone and octaves)."""
-    return other is not None and abs(pitch - other) % 12 in (1, 11)
+def rubs(pitch, other, widest=1):
+    """True when two notes lie a semitone apart (or, with `widest` 2, up to a
+    whole tone), or that and octaves."""
+    return other is not None and 0 < min(abs(pitch - other) % 12, -abs(pitch - other) % 12) <= widest
 
 
-def echo(pattern, notes, channel, level, pans, instrument=LEAD_SYNTH, delay=ECHO_ROWS, first=0, last=ROWS):
+def echo(pattern, notes, channel, level, pans, instrument=LEAD_SYNTH, delay=ECHO_ROWS, first=0, last=ROWS, widest=1):
     """A quieter repeat of a line `delay` rows later on another channel, thrown
     from side to side (`pans` in turn, or one pan): the line gets depth and
     width. Only repeats starting in rows [first, last) are written, so that
     a channel can lend itself to the echo once its own sound has rung out. A
     repeat is let go where its note ended, `delay` rows late, or earlier
     where the line has moved on to a note a semitone away (a delay's tail
-    rubbing against the next note is heard as sour). A repeat that would
+    rubbing against the next note is heard as sour; with `widest` 2, also
+    a whole tone away: where the line moves by step). A repeat that would
     cross a chord change (it would sound under a chord it was not written
     for) or last less than SHORTEST_ECHO rows is left out."""
     pans = pans if isinstance(pans, tuple) else (pans,)
@@ -965,7 +980,7 @@ def echo(pattern, notes, channel, level, pans, instrument=LEAD_SYNTH, delay=ECHO
         if following:
             end = min(end, following[0])
         for r in range(at, end):
-            if chord_name(pattern.order, r) != chord_name(pattern.order, row) or rubs(pitch, melody[r]):
+            if chord_name(pattern.order, r) != chord_name(pattern.order, row) or rubs(pitch, melody[r], widest):
                 end = r
                 break
         if at < first or at >= last or end - at < SHORTEST_ECHO:
@@ -1079,7 +1094,7 @@ def intro(pattern, order):
         return
     line(pattern, EXTRA, ["Bb5:3 A5:3 G5:4 D5:2 G5:2 A5:2", "E5:3 D5:3 E5:2 C#5:3 A4:3 E5:2"], BELL, 34)
     drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......k...k.k.")
-    crescendo(pattern, KICKS, range(ROWS), 30, 54)
+    crescendo(pattern, KICKS, range(ROWS), 34, 58)
     bassline(pattern, "..r-..r-..r-..o-", 1)
     crescendo(pattern, BASS, range(ROWS), 22, 54)
     drums(pattern, "h.g.h.g.h.g.h.g.h.g.h.g.h.g.h.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.")
@@ -1162,10 +1177,10 @@ def breakdown(pattern, order):
         return
     bassline(pattern, "r-------..r-..r-r-..r-..r-..r-..", 48)
     drums(pattern, "k...............k..............." "k.....f.....m.....t.....T.T.T.T.")
-    crescendo(pattern, KICKS, range(ROWS), 40, 52)
-    drums(pattern, "....g.......g.......g.......g.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.")
+    crescendo(pattern, KICKS, range(ROWS), 46, 50)
+    drums(pattern, "....g.......g.......g.......g.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.", 0.85)
     drums(pattern, "........r...............r......." "........s.......s.......s.s.S.SS")
-    crescendo(pattern, SNARES, range(BAR, ROWS), 30, 52)
+    crescendo(pattern, SNARES, range(BAR, ROWS), 30, 45)
     reverse_swell(pattern, CYMBALS, BAR, ROWS, 44, 0x80)
 
 
@@ -1188,7 +1203,7 @@ def chorus(pattern, order):
             ("k.....k.....k.k.", "S.r...S.r...S.S.", "g.g.o...........")]
     kick_end, snare_end, hat_end = ends[index]
     drums(pattern, CHORUS_KICK + CHORUS_KICK[:16] + kick_end, 0.92)
-    drums(pattern, CHORUS_SNARE + CHORUS_SNARE[:16] + snare_end, 0.8)
+    drums(pattern, CHORUS_SNARE + CHORUS_SNARE[:16] + snare_end, 0.9)
     drums(pattern, CHORUS_HATS + CHORUS_HATS[:16] + hat_end)
     if index % 2 == 0:
         drums(pattern, "c")
@@ -1275,7 +1290,7 @@ def break_and_riser(pattern, order):
         pads(pattern, CHORDS, 26, pan=0x18, rows=range(BAR, ROWS), swell=BAR)
         pads(pattern, EXTRA, 24, pan=0xE8, rows=range(BAR, ROWS), swell=BAR, delay=1)
         return
-    drums(pattern, "k.......k.......k.......k......." "k...k...k...k...k...............", 0.9)
+    drums(pattern, "k.......k.......k.......k......." "k...k...k...k...k...............", 0.85)
     drums(pattern, "p.......p.......p...p...p...p..." "p...p...p.p.p.p.p.......S.S.S.S.")
     crescendo(pattern, SNARES, range(0, STOP_ROW), 20, 50)
     crescendo(pattern, SNARES, range(RUN_ROW, ROWS), 26, 52)
@@ -1326,10 +1341,14 @@ def reverse_swell(pattern, channel, first, last, peak, pan):
 
 
 FINALE = 1.25            # the last chorus plays its cymbals this much louder (+2 dB)...
-FINALE_KICK, FINALE_SNARE = 0.95, 0.85   # ...and its kick and clap softer: they would only add peak
+FINALE_KICK, FINALE_SNARE = 0.95, 1.0   # ...and its kick and clap softer: they would only add peak
 FINALE_SNARES = ["........p.....r.........p....r..", "..r.....p...r.r...r.....p...r..."]
 FINALE_HATS = "g.h.g.h.g.h.g.h."
-FINALE_RIDE = "C...C...C...C..."   # the repeat rides the crash on every eighth, on the hats' channel
+# The repeat rides the crash on every beat, on the hats' channel, with the
+# sixteenth hats going on between: each ride hit rings for half a beat and
+# is closed by the next hat (no wash of hits choking each other).
+FINALE_RIDE = "C.......C......."
+FINALE_RIDE_HATS = "....g.h.....g.h."
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
 ARPEGGIO_PAN = 0x18
 
@@ -1373,7 +1392,7 @@ def climax(pattern, order):
     gated clap on the backbeat, rolling bass, a pad hard right, the chords
     broken into sixteenths on the bell far left, sixteenth hats, the lead's
     echo thrown from side to side: wider than the verse and chorus 1. The
-    repeat changes the drums (the crash ridden on every eighth, busier ghost
+    repeat changes the drums (the crash ridden on every beat over the hats, busier ghost
     notes) and the voices: the hook opens a third higher and a counter-riff
     of its own takes the arpeggio's place on the left; its last statement is
     lifted; a fill in threes, kick and snare together with the toms between,
@@ -1393,7 +1412,8 @@ def climax(pattern, order):
     if index % 2 == 0:
         drums(pattern, "X", FINALE)
     if repeat:
-        drums(pattern, FINALE_RIDE * (4 if not last else 3), FINALE, channel=HATS)
+        drums(pattern, FINALE_RIDE * (4 if not last else 3), channel=HATS)
+        drums(pattern, FINALE_RIDE_HATS * (4 if not last else 3), 0.6)
     else:
         drums(pattern, FINALE_HATS * 4, 0.75)
     bassline(pattern, ".rrr.ror.rrr.rof" if not last else ".rrr.ror.rrr.ror.rrr.rorr-------", 58)
@@ -1401,7 +1421,7 @@ def climax(pattern, order):
     hook = (HOOK[2 * index:2 * index + 2] if index < 2 else [TWIST, HOOK[5]] if index == 2 else LAST_HOOK)
     notes = line(pattern, LEAD, hook, BRIGHT_LEAD, 56 if index == 0 else 50, shift=2)
     echo(pattern, notes, CYMBALS, 18, ECHO_PANS, instrument=BRIGHT_LEAD,
-         first=BAR if index % 2 == 0 else 0, last=48 if last else ROWS)
+         first=BAR if index % 2 == 0 else 0, last=48 if last else ROWS, widest=2)
     if not repeat:
         arpeggio(pattern, EXTRA, 50, range(0, ROWS if index == 0 else ROWS - STEP))
     else:
