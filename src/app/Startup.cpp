@@ -18,14 +18,22 @@ LoadResult loadEmbeddedResources(EmbeddedResources& resources)
     return LoadResult::Loaded;
 }
 
-bool displayAvailable()
+bool holdDisplay(DisplayHold& hold)
 {
 #if defined(__unix__) && !defined(__APPLE__)
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return false;
-    }
-    XCloseDisplay(display);
+    hold.connection = XOpenDisplay(nullptr);
+    hold.available = hold.connection != nullptr;
+#else
+    hold.available = true;
 #endif
-    return true;
+    return hold.available;
+}
+
+DisplayHold::~DisplayHold()
+{
+#if defined(__unix__) && !defined(__APPLE__)
+    if (connection != nullptr) {
+        XCloseDisplay(static_cast<Display*>(connection));
+    }
+#endif
 }

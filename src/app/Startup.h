@@ -25,6 +25,20 @@ enum class LoadResult { Loaded, FontFailed, LogoFailed };
 // is no failure: the logo is then drawn unbent.
 LoadResult loadEmbeddedResources(EmbeddedResources& resources);
 
-// True when a connection to the display can be opened. The graphics library
-// aborts the process when it cannot open one, so this is asked first.
-bool displayAvailable();
+// A connection to the display, opened first because the graphics library
+// aborts the process when it cannot open one, and held for the program's run:
+// a bare X server (Xvfb, or xinit with no other client) resets when its last
+// client leaves, and the graphics library's own connection, made during that
+// reset, would fail. Closed when the record goes.
+struct DisplayHold {
+    DisplayHold() = default;
+    DisplayHold(const DisplayHold&) = delete;
+    DisplayHold& operator=(const DisplayHold&) = delete;
+    ~DisplayHold();
+
+    bool available = false;
+    void* connection = nullptr;   // X11's Display; none on Windows, which always has a desktop
+};
+
+// Opens the connection into `hold`; false when there is no display.
+bool holdDisplay(DisplayHold& hold);

@@ -19,7 +19,8 @@
 int main()
 {
     // --- Start-up ------------------------------------------------------------
-    if (!displayAvailable()) {
+    DisplayHold display;
+    if (!holdDisplay(display)) {
         std::fputs("demo: no display could be opened\n", stderr);
         return ExitStartupFailure;
     }

@@ -147,7 +147,8 @@ std::uint64_t findCloseFrame(OfflineClock& clock)
 int runCapture(const CaptureOptions& options)
 {
     // --- What to render ----------------------------------------------------------
-    if (!displayAvailable()) {
+    DisplayHold display;
+    if (!holdDisplay(display)) {
         reportError("no display could be opened (is DISPLAY set?)");
         return CaptureNoDisplay;
     }
