@@ -940,16 +940,18 @@ ECHO_ROWS = 3            # a dotted sixteenth: the echo falls between the line's
 SHORTEST_ECHO = 3        # rows; a shorter repeat would be a blip
 
 
-def sounding(pattern, channel):
+def sounding(pattern, channel, instrument=None):
     """The note sounding on a channel at each row of a pattern (None when
-    silent), from its note cells and key-offs; a scoop counts as its target."""
+    silent), from its note cells and key-offs; a scoop counts as its target.
+    With `instrument`, only that instrument's notes count (a channel that
+    lends itself to an echo also carries drums, whose notes are no pitch)."""
     out, current = [], None
     for row in range(ROWS):
         cell = pattern.cells[row][channel]
         if cell[0] == KEY_OFF:
             current = None
         elif cell[0]:
-            current = cell[0]
+            current = cell[0] if instrument is None or cell[1] in (0, instrument) else None
         out.append(current)
     return out
 
@@ -1353,13 +1355,15 @@ ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-tw
 ARPEGGIO_PAN = 0x18
 
 
-def arpeggio(pattern, channel, level, rows):
+def arpeggio(pattern, channel, level, rows, echo_channel, echo_instrument):
     """The chords broken into sixteenths on the bell, an octave above the
     voicing: a new layer for the last chorus. The first note of each group of
     three (and of the closing two) is accented. A chord tone a semitone from
-    the lead's note (a passing tone against the bell) gives way to the next
-    one up the shape."""
-    melody = sounding(pattern, LEAD)
+    the lead's note or from its echo (a passing tone against the bell, or the
+    echo still holding it) gives way to the next one up the shape."""
+    lead, repeat = sounding(pattern, LEAD), sounding(pattern, echo_channel, echo_instrument)
+    melody = list(zip(lead, repeat))
+    previous = None
     for row in rows:
         if row % STEP:
             continue
@@ -1367,12 +1371,16 @@ def arpeggio(pattern, channel, level, rows):
         intervals = SHAPES[instrument - PAD_FIRST][2]
         slot = (row // STEP) % len(ARPEGGIO)
         pick = ARPEGGIO[slot] % len(intervals)
-        for step in range(len(intervals)):
-            choice = pitch + intervals[(pick + step) % len(intervals)]
-            if not any(rubs(choice, melody[r]) for r in (row, row + 1)):
-                break
+        shape = [pitch + intervals[(pick + step) % len(intervals)] for step in range(len(intervals))]
+        clear = [c for c in shape if not any(rubs(c, other) for r in (row, row + 1) for other in melody[r])]
+        choice = shape[-1] if not clear else clear[0]
+        if clear and choice != shape[0] and choice == previous:
+            # a stand-in that only repeats the note before would stall the figure:
+            # the nearest other clear tone to the one the figure wanted
+            choice = min((c for c in clear if c != previous), key=lambda c: abs(c - shape[0]), default=choice)
         accent = 1.0 if slot in (0, 3, 6) else 0.75
         pattern.play(row, channel, choice, BELL, level * accent, ARPEGGIO_PAN)
+        previous = choice
 
 
 # The last chorus's own counter-melody for its repeat (written in D minor,
@@ -1423,7 +1431,7 @@ def climax(pattern, order):
     echo(pattern, notes, CYMBALS, 18, ECHO_PANS, instrument=BRIGHT_LEAD,
          first=BAR if index % 2 == 0 else 0, last=48 if last else ROWS, widest=2)
     if not repeat:
-        arpeggio(pattern, EXTRA, 50, range(0, ROWS if index == 0 else ROWS - STEP))
+        arpeggio(pattern, EXTRA, 50, range(0, ROWS if index == 0 else ROWS - STEP), CYMBALS, BRIGHT_LEAD)
     else:
         line(pattern, EXTRA, COUNTER_HOOK[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 36, shift=2, pan=0x18)
     pump(pattern, CHORDS, 44, 14)
