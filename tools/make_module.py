@@ -861,12 +861,17 @@ DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
     "h": (HATS, HAT, "C-4", 46), "g": (HATS, HAT, "C-4", 29),
     "o": (HATS, CRASH, "F-4", 40), "O": (HATS, CRASH, "F-4", 38),
     "c": (CYMBALS, CRASH, "C-4", 46), "X": (CYMBALS, CRASH, "C-4", 38), "C": (CYMBALS, CRASH, "C-4", 38),
+    "R": (CYMBALS, CRASH, "C-4", 40),
 }
 # Toms spread from right (high) to left (floor) as a drummer sees them; open
 # hats across from the closed ones in the break ("O").
 DRUM_PANS = {"T": 0xD0, "t": 0xB0, "m": 0x80, "l": 0x50, "f": 0x30, "o": HAT_PAN, "O": 0x38,
-             "X": RIDE_PAN, "C": RIDE_PAN}
+             "X": RIDE_PAN, "C": RIDE_PAN, "R": RIDE_PAN}
 OPEN_HAT_ROWS = 2        # an open hat is the crash a fourth up, closed by the pedal over two rows
+# A ride hit shares its channel with the hats, so it must have died away
+# before the next hat takes the channel: released by a key-off, the crash
+# falls only 4 dB in half a beat and the cut is heard as a gate.
+RIDE_ROWS = 4
 
 
 def drums(pattern, text, strength=1.0, start=0, channel=None):
@@ -884,12 +889,31 @@ def drums(pattern, text, strength=1.0, start=0, channel=None):
         pattern.play(row, where, note(name), instrument, volume * strength, DRUM_PANS.get(ch))
         if ch in "cXC":
             pattern.off(row + 1, where)
+        if ch == "R":
+            die_away(pattern, row, where, min(64, round(volume * strength)), RIDE_ROWS)
         if ch in "oO":
             level = min(64, round(volume * strength))
             step = math.ceil(level / (OPEN_HAT_ROWS * (SPEED - 1)))
             for r in range(row + 1, min(ROWS, row + 1 + OPEN_HAT_ROWS)):
                 if pattern.free(r, where) and not pattern.cells[r][where][2]:
                     pattern.put(r, where, volume=vol_slide(-step))
+
+
+def die_away(pattern, row, channel, level, rows):
+    """Volume slides from a note's first row that bring it from `level` to
+    silence by the end of `rows` rows, by about the same number of dB each
+    tick, as a struck cymbal decays. The note must be at its instrument's
+    own volume, so that its volume column is free for the first slide."""
+    ticks = rows * SPEED - 1
+    ratio = (0.5 / level) ** (1 / ticks)
+    current = level
+    for r in range(row, min(ROWS, row + rows)):
+        if current <= 0 or (r > row and not pattern.free(r, channel)):
+            break
+        target = level * ratio ** ((r - row) * SPEED + SPEED - 1)
+        step = min(15, max(1, round((current - target) / (SPEED - 1))))
+        pattern.put(r, channel, volume=vol_slide(-step))
+        current -= step * (SPEED - 1)
 
 
 def pump(pattern, channel, level, low, rows=range(0, ROWS)):
@@ -1347,9 +1371,9 @@ FINALE_KICK, FINALE_SNARE = 0.95, 1.0   # ...and its kick and clap softer: they 
 FINALE_SNARES = ["........p.....r.........p....r..", "..r.....p...r.r...r.....p...r..."]
 FINALE_HATS = "g.h.g.h.g.h.g.h."
 # The repeat rides the crash on every beat, on the hats' channel, with the
-# sixteenth hats going on between: each ride hit rings for half a beat and
-# is closed by the next hat (no wash of hits choking each other).
-FINALE_RIDE = "C.......C......."
+# sixteenth hats going on between: each ride hit dies away within half a
+# beat, before the next hat (no wash of hits choking each other).
+FINALE_RIDE = "R.......R......."
 FINALE_RIDE_HATS = "....g.h.....g.h."
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
 ARPEGGIO_PAN = 0x18
