@@ -861,12 +861,17 @@ DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
     "h": (HATS, HAT, "C-4", 46), "g": (HATS, HAT, "C-4", 29),
     "o": (HATS, CRASH, "F-4", 40), "O": (HATS, CRASH, "F-4", 38),
     "c": (CYMBALS, CRASH, "C-4", 46), "X": (CYMBALS, CRASH, "C-4", 38), "C": (CYMBALS, CRASH, "C-4", 38),
+    "R": (CYMBALS, CRASH, "C-4", 40),
 }
 # Toms spread from right (high) to left (floor) as a drummer sees them; open
 # hats across from the closed ones in the break ("O").
 DRUM_PANS = {"T": 0xD0, "t": 0xB0, "m": 0x80, "l": 0x50, "f": 0x30, "o": HAT_PAN, "O": 0x38,
-             "X": RIDE_PAN, "C": RIDE_PAN}
+             "X": RIDE_PAN, "C": RIDE_PAN, "R": RIDE_PAN}
 OPEN_HAT_ROWS = 2        # an open hat is the crash a fourth up, closed by the pedal over two rows
+# A ride hit shares its channel with the hats, so it must have died away
+# before the next hat takes the channel: released by a key-off, the crash
+# falls only 4 dB in half a beat and the cut is heard as a gate.
+RIDE_ROWS = 4
 
 
 def drums(pattern, text, strength=1.0, start=0, channel=None):
@@ -884,12 +889,31 @@ def drums(pattern, text, strength=1.0, start=0, channel=None):
         pattern.play(row, where, note(name), instrument, volume * strength, DRUM_PANS.get(ch))
         if ch in "cXC":
             pattern.off(row + 1, where)
+        if ch == "R":
+            die_away(pattern, row, where, min(64, round(volume * strength)), RIDE_ROWS)
         if ch in "oO":
             level = min(64, round(volume * strength))
             step = math.ceil(level / (OPEN_HAT_ROWS * (SPEED - 1)))
             for r in range(row + 1, min(ROWS, row + 1 + OPEN_HAT_ROWS)):
                 if pattern.free(r, where) and not pattern.cells[r][where][2]:
                     pattern.put(r, where, volume=vol_slide(-step))
+
+
+def die_away(pattern, row, channel, level, rows):
+    """Volume slides from a note's first row that bring it from `level` to
+    silence by the end of `rows` rows, by about the same number of dB each
+    tick, as a struck cymbal decays. The note must be at its instrument's
+    own volume, so that its volume column is free for the first slide."""
+    ticks = rows * SPEED - 1
+    ratio = (0.5 / level) ** (1 / ticks)
+    current = level
+    for r in range(row, min(ROWS, row + rows)):
+        if current <= 0 or (r > row and not pattern.free(r, channel)):
+            break
+        target = level * ratio ** ((r - row) * SPEED + SPEED - 1)
+        step = min(15, max(1, round((current - target) / (SPEED - 1))))
+        pattern.put(r, channel, volume=vol_slide(-step))
+        current -= step * (SPEED - 1)
 
 
 def pump(pattern, channel, level, low, rows=range(0, ROWS)):
@@ -940,16 +964,18 @@ ECHO_ROWS = 3            # a dotted sixteenth: the echo falls between the line's
 SHORTEST_ECHO = 3        # rows; a shorter repeat would be a blip
 
 
-def sounding(pattern, channel):
+def sounding(pattern, channel, instrument=None):
     """The note sounding on a channel at each row of a pattern (None when
-    silent), from its note cells and key-offs; a scoop counts as its target."""
+    silent), from its note cells and key-offs; a scoop counts as its target.
+    With `instrument`, only that instrument's notes count (a channel that
+    lends itself to an echo also carries drums, whose notes are no pitch)."""
     out, current = [], None
     for row in range(ROWS):
         cell = pattern.cells[row][channel]
         if cell[0] == KEY_OFF:
             current = None
         elif cell[0]:
-            current = cell[0]
+            current = cell[0] if instrument is None or cell[1] in (0, instrument) else None
         out.append(current)
     return out
 
@@ -1345,21 +1371,23 @@ FINALE_KICK, FINALE_SNARE = 0.95, 1.0   # ...and its kick and clap softer: they 
 FINALE_SNARES = ["........p.....r.........p....r..", "..r.....p...r.r...r.....p...r..."]
 FINALE_HATS = "g.h.g.h.g.h.g.h."
 # The repeat rides the crash on every beat, on the hats' channel, with the
-# sixteenth hats going on between: each ride hit rings for half a beat and
-# is closed by the next hat (no wash of hits choking each other).
-FINALE_RIDE = "C.......C......."
+# sixteenth hats going on between: each ride hit dies away within half a
+# beat, before the next hat (no wash of hits choking each other).
+FINALE_RIDE = "R.......R......."
 FINALE_RIDE_HATS = "....g.h.....g.h."
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
 ARPEGGIO_PAN = 0x18
 
 
-def arpeggio(pattern, channel, level, rows):
+def arpeggio(pattern, channel, level, rows, echo_channel, echo_instrument):
     """The chords broken into sixteenths on the bell, an octave above the
     voicing: a new layer for the last chorus. The first note of each group of
     three (and of the closing two) is accented. A chord tone a semitone from
-    the lead's note (a passing tone against the bell) gives way to the next
-    one up the shape."""
-    melody = sounding(pattern, LEAD)
+    the lead's note or from its echo (a passing tone against the bell, or the
+    echo still holding it) gives way to the next one up the shape."""
+    lead, repeat = sounding(pattern, LEAD), sounding(pattern, echo_channel, echo_instrument)
+    melody = list(zip(lead, repeat))
+    previous = None
     for row in rows:
         if row % STEP:
             continue
@@ -1367,12 +1395,16 @@ def arpeggio(pattern, channel, level, rows):
         intervals = SHAPES[instrument - PAD_FIRST][2]
         slot = (row // STEP) % len(ARPEGGIO)
         pick = ARPEGGIO[slot] % len(intervals)
-        for step in range(len(intervals)):
-            choice = pitch + intervals[(pick + step) % len(intervals)]
-            if not any(rubs(choice, melody[r]) for r in (row, row + 1)):
-                break
+        shape = [pitch + intervals[(pick + step) % len(intervals)] for step in range(len(intervals))]
+        clear = [c for c in shape if not any(rubs(c, other) for r in (row, row + 1) for other in melody[r])]
+        choice = shape[-1] if not clear else clear[0]
+        if clear and choice != shape[0] and choice == previous:
+            # a stand-in that only repeats the note before would stall the figure:
+            # the nearest other clear tone to the one the figure wanted
+            choice = min((c for c in clear if c != previous), key=lambda c: abs(c - shape[0]), default=choice)
         accent = 1.0 if slot in (0, 3, 6) else 0.75
         pattern.play(row, channel, choice, BELL, level * accent, ARPEGGIO_PAN)
+        previous = choice
 
 
 # The last chorus's own counter-melody for its repeat (written in D minor,
@@ -1423,7 +1455,7 @@ def climax(pattern, order):
     echo(pattern, notes, CYMBALS, 18, ECHO_PANS, instrument=BRIGHT_LEAD,
          first=BAR if index % 2 == 0 else 0, last=48 if last else ROWS, widest=2)
     if not repeat:
-        arpeggio(pattern, EXTRA, 50, range(0, ROWS if index == 0 else ROWS - STEP))
+        arpeggio(pattern, EXTRA, 50, range(0, ROWS if index == 0 else ROWS - STEP), CYMBALS, BRIGHT_LEAD)
     else:
         line(pattern, EXTRA, COUNTER_HOOK[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 36, shift=2, pan=0x18)
     pump(pattern, CHORDS, 44, 14)
