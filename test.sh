@@ -2,10 +2,11 @@
 # Builds the demo and its tests in build/ and runs them with ctest.
 #
 #   ./test.sh          every test: before landing a change (CI runs this);
-#                      about 20 minutes, the first time longer (the Windows
-#                      dependencies, the sanitizer build)
+#                      about 10 minutes, the first time about 25 (the
+#                      sanitizer build, the Windows and static Linux
+#                      dependencies)
 #   ./test.sh --quick  the unit, rendering, golden-frame and module tests
-#                      only: a few minutes, while working
+#                      only: about a minute, while working
 #
 # Installs what is missing first. The tests run in a session of their own,
 # whatever this shell has: a private Xvfb (tools/with-xvfb.sh; DISPLAY is
@@ -19,7 +20,7 @@ quick=false
 case "${1:-}" in
     "") ;;
     --quick) quick=true ;;
-    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "test.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
 esac
 
