@@ -17,6 +17,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
+# Before the options are read: they are passed on whole.
+if [ -z "${DISPLAY:-}" ]; then
+    exec "$root/tools/with-xvfb.sh" "$0" "$@"
+fi
+
 baseline=fcdb4fb
 new=$root/build/demo-capture
 keep=
@@ -33,9 +38,6 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
-if [ -z "${DISPLAY:-}" ]; then
-    exec "$root/tools/with-xvfb.sh" "$0" "$@"
-fi
 [ -x "$new" ] || { echo "no capture program at $new: build first" >&2; exit 2; }
 
 work=${keep:-$(mktemp -d)}
