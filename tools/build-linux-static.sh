@@ -46,6 +46,8 @@ readonly toolchain=$project/cmake/linux-static-x86_64.cmake
 # Paths of the tree never reach the objects: the same sources give the same
 # bytes wherever they are built.
 readonly path_flags="-ffile-prefix-map=$project=."
+target_cmake_options=(-DCMAKE_C_FLAGS="$path_flags" -DCMAKE_CXX_FLAGS="$path_flags")
+readonly target_stamp=$path_flags
 jobs=$(nproc)
 readonly jobs
 
@@ -56,42 +58,6 @@ for tool in gcc g++ cmake make dpkg-source apt-get pkg-config; do
 done
 [ -r "$archive_keyring" ] || die "the Debian archive keyring $archive_keyring is missing"
 mkdir -p "$apt_dir" "$sources_dir" "$src_dir" "$work_dir" "$prefix" "$stamps" "$logs"
-
-# Configures src/NAME with the given options, builds it and installs it into
-# the prefix.
-cmake_install() {
-    local name=$1
-    shift
-    rm -rf "${work_dir:?}/$name"
-    run_logged "$name" cmake -S "$src_dir/$name" -B "$work_dir/$name" \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$path_flags" -DCMAKE_CXX_FLAGS="$path_flags" "$@"
-    run_logged "$name" cmake --build "$work_dir/$name" -j"$jobs"
-    run_logged "$name" cmake --install "$work_dir/$name"
-}
-
-build_freetype() {
-    local dsc version options description
-    dsc=$(checked_dsc freetype "$freetype_upstream")
-    version=$(debian_version "$dsc")
-    options=(
-        -DCMAKE_BUILD_TYPE=Release
-        -DBUILD_SHARED_LIBS=OFF
-        -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
-        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-    )
-    description="freetype $version ${options[*]} $path_flags"
-    if is_built freetype "$description"; then
-        echo "freetype $version: already built"
-        return 0
-    fi
-    local start=$SECONDS
-    echo "Building freetype $version"
-    rm -f "$stamps/freetype" "$logs/freetype.log"
-    unpack freetype "$dsc"
-    cmake_install freetype "${options[@]}"
-    echo "$description" >"$stamps/freetype"
-    echo "freetype $version: built in $((SECONDS - start)) s"
-}
 
 build_sfml() {
     local dsc version options description

@@ -43,6 +43,8 @@ readonly prefix=$out/deps
 readonly stamps=$out/stamps
 readonly logs=$out/logs
 readonly toolchain=$project/cmake/mingw-w64-x86_64.cmake
+target_cmake_options=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DWINDOWS_DEPS_PREFIX="$prefix")
+readonly target_stamp=
 jobs=$(nproc)
 readonly jobs
 
@@ -52,42 +54,6 @@ for tool in "$triplet-gcc-posix" "$triplet-g++-posix" "$triplet-windres" "$tripl
 done
 [ -r "$archive_keyring" ] || die "the Debian archive keyring $archive_keyring is missing"
 mkdir -p "$apt_dir" "$sources_dir" "$src_dir" "$work_dir" "$prefix" "$stamps" "$logs"
-
-# Configures src/NAME with the MinGW toolchain and the given options, builds
-# it and installs it into the prefix.
-cmake_install() {
-    local name=$1
-    shift
-    rm -rf "${work_dir:?}/$name"
-    run_logged "$name" cmake -S "$src_dir/$name" -B "$work_dir/$name" \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DWINDOWS_DEPS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
-    run_logged "$name" cmake --build "$work_dir/$name" -j"$jobs"
-    run_logged "$name" cmake --install "$work_dir/$name"
-}
-
-build_freetype() {
-    local dsc version options description
-    dsc=$(checked_dsc freetype "$freetype_upstream")
-    version=$(debian_version "$dsc")
-    options=(
-        -DCMAKE_BUILD_TYPE=Release
-        -DBUILD_SHARED_LIBS=OFF
-        -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
-        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-    )
-    description="freetype $version ${options[*]}"
-    if is_built freetype "$description"; then
-        echo "freetype $version: already built"
-        return 0
-    fi
-    local start=$SECONDS
-    echo "Building freetype $version"
-    rm -f "$stamps/freetype" "$logs/freetype.log"
-    unpack freetype "$dsc"
-    cmake_install freetype "${options[@]}"
-    echo "$description" >"$stamps/freetype"
-    echo "freetype $version: built in $((SECONDS - start)) s"
-}
 
 build_sfml() {
     local dsc version options description

@@ -2,13 +2,17 @@
 # (the sourcing script names its folders and uses the versions)
 # Debian's own source packages of the demo's dependencies (FreeType, SFML,
 # libopenmpt), fetched and checked for the static builds: tools/build-windows.sh
-# and tools/build-linux-static.sh. Source it; it defines constants and
-# functions only.
+# and tools/build-linux-static.sh, and the steps both builds share. Source it;
+# it defines constants and functions only.
 #
 # The sourcing script sets script_name (which begins every error message)
 # and, before calling the functions, folders of its own: apt_dir (apt's
 # private state), sources_dir (the fetched source packages), src_dir (the
-# unpacked trees), stamps and logs.
+# unpacked trees), work_dir (the dependencies' build trees), prefix (where
+# they are installed), stamps and logs; jobs (parallel build jobs); and for
+# its target the array target_cmake_options (added to every dependency's
+# CMake configuration) and target_stamp (what else every dependency's stamp
+# records, or empty).
 
 # Suite whose source packages hold the versions the builds are made and tested
 # with, on Debian 12 and 13 alike.
@@ -153,4 +157,42 @@ checked_dsc() {
     dsc=$(dsc_of "$1")
     [ "$(upstream_version "$dsc")" = "$2" ] || die "$1 $(debian_version "$dsc") is not the expected $2"
     echo "$dsc"
+}
+
+# Configures src/NAME with the target's and the given options, builds it and
+# installs it into the prefix.
+cmake_install() {
+    local name=$1
+    shift
+    rm -rf "${work_dir:?}/$name"
+    run_logged "$name" cmake -S "$src_dir/$name" -B "$work_dir/$name" \
+        -DCMAKE_INSTALL_PREFIX="$prefix" "${target_cmake_options[@]}" "$@"
+    run_logged "$name" cmake --build "$work_dir/$name" -j"$jobs"
+    run_logged "$name" cmake --install "$work_dir/$name"
+}
+
+# FreeType as a static library without the optional libraries, as both builds
+# take it (SFML's text needs only the core).
+build_freetype() {
+    local dsc version options description
+    dsc=$(checked_dsc freetype "$freetype_upstream")
+    version=$(debian_version "$dsc")
+    options=(
+        -DCMAKE_BUILD_TYPE=Release
+        -DBUILD_SHARED_LIBS=OFF
+        -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
+        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    )
+    description="freetype $version ${options[*]}${target_stamp:+ $target_stamp}"
+    if is_built freetype "$description"; then
+        echo "freetype $version: already built"
+        return 0
+    fi
+    local start=$SECONDS
+    echo "Building freetype $version"
+    rm -f "$stamps/freetype" "$logs/freetype.log"
+    unpack freetype "$dsc"
+    cmake_install freetype "${options[@]}"
+    echo "$description" >"$stamps/freetype"
+    echo "freetype $version: built in $((SECONDS - start)) s"
 }
