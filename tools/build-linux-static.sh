@@ -47,7 +47,9 @@ readonly toolchain=$project/cmake/linux-static-x86_64.cmake
 # bytes wherever they are built.
 readonly path_flags="-ffile-prefix-map=$project=."
 target_cmake_options=(-DCMAKE_C_FLAGS="$path_flags" -DCMAKE_CXX_FLAGS="$path_flags")
-readonly target_stamp=$path_flags
+target_configure_options=()
+target_configure_env=()
+readonly target_compile_flags=$path_flags
 jobs=$(nproc)
 readonly jobs
 
@@ -93,40 +95,6 @@ build_sfml() {
         -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a"
     echo "$description" >"$stamps/sfml"
     echo "libsfml $version: built in $((SECONDS - start)) s"
-}
-
-build_openmpt() {
-    local dsc version options description
-    dsc=$(checked_dsc libopenmpt "$openmpt_upstream")
-    version=$(debian_version "$dsc")
-    options=(
-        --enable-static --disable-shared
-        --disable-openmpt123 --disable-examples --disable-tests --disable-doxygen-doc
-        --without-zlib --without-mpg123 --without-ogg --without-vorbis --without-vorbisfile
-        --without-portaudio --without-portaudiocpp --without-pulseaudio --without-sndfile --without-flac
-    )
-    # Without -g: configure's default flags add debug information that makes
-    # the static library 130 MB.
-    local compile_flags="-O2 $path_flags"
-    description="libopenmpt $version ${options[*]} flags $compile_flags"
-    if is_built openmpt "$description"; then
-        echo "libopenmpt $version: already built"
-        return 0
-    fi
-    local start=$SECONDS
-    echo "Building libopenmpt $version (the longest step)"
-    rm -f "$stamps/openmpt" "$logs/openmpt.log"
-    unpack openmpt "$dsc"
-    rm -rf "$work_dir/openmpt"
-    mkdir -p "$work_dir/openmpt"
-    (cd "$work_dir/openmpt" && run_logged openmpt env \
-        CFLAGS="$compile_flags" CXXFLAGS="$compile_flags" \
-        PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH= \
-        "$src_dir/openmpt/configure" --prefix="$prefix" "${options[@]}")
-    run_logged openmpt make -C "$work_dir/openmpt" -j"$jobs"
-    run_logged openmpt make -C "$work_dir/openmpt" install
-    echo "$description" >"$stamps/openmpt"
-    echo "libopenmpt $version: built in $((SECONDS - start)) s"
 }
 
 started=$SECONDS

@@ -44,7 +44,12 @@ readonly stamps=$out/stamps
 readonly logs=$out/logs
 readonly toolchain=$project/cmake/mingw-w64-x86_64.cmake
 target_cmake_options=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DWINDOWS_DEPS_PREFIX="$prefix")
-readonly target_stamp=
+target_configure_options=(--host="$triplet")
+# The posix-thread compilers by name: the plain triplet names follow the
+# machine's alternatives, which may pick the win32 thread model.
+target_configure_env=(CC="$triplet-gcc-posix" CXX="$triplet-g++-posix"
+                      AR="$triplet-ar" RANLIB="$triplet-ranlib" STRIP="$triplet-strip")
+readonly target_compile_flags=
 jobs=$(nproc)
 readonly jobs
 
@@ -88,45 +93,6 @@ build_sfml() {
         -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a"
     echo "$description" >"$stamps/sfml"
     echo "libsfml $version: built in $((SECONDS - start)) s"
-}
-
-build_openmpt() {
-    local dsc version options description
-    dsc=$(checked_dsc libopenmpt "$openmpt_upstream")
-    version=$(debian_version "$dsc")
-    options=(
-        --host="$triplet"
-        --enable-static --disable-shared
-        --disable-openmpt123 --disable-examples --disable-tests --disable-doxygen-doc
-        --without-zlib --without-mpg123 --without-ogg --without-vorbis --without-vorbisfile
-        --without-portaudio --without-portaudiocpp --without-pulseaudio --without-sndfile --without-flac
-    )
-    # Without -g: configure's default flags add debug information that makes
-    # the static library 130 MB and every program linked with it 100 MB.
-    local compile_flags=-O2
-    description="libopenmpt $version ${options[*]} flags $compile_flags"
-    if is_built openmpt "$description"; then
-        echo "libopenmpt $version: already built"
-        return 0
-    fi
-    local start=$SECONDS
-    echo "Building libopenmpt $version (the longest step)"
-    rm -f "$stamps/openmpt" "$logs/openmpt.log"
-    unpack openmpt "$dsc"
-    rm -rf "$work_dir/openmpt"
-    mkdir -p "$work_dir/openmpt"
-    # The posix-thread compilers by name: the plain triplet names follow the
-    # machine's alternatives, which may pick the win32 thread model.
-    (cd "$work_dir/openmpt" && run_logged openmpt env \
-        CC="$triplet-gcc-posix" CXX="$triplet-g++-posix" \
-        AR="$triplet-ar" RANLIB="$triplet-ranlib" STRIP="$triplet-strip" \
-        CFLAGS="$compile_flags" CXXFLAGS="$compile_flags" \
-        PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH= \
-        "$src_dir/openmpt/configure" --prefix="$prefix" "${options[@]}")
-    run_logged openmpt make -C "$work_dir/openmpt" -j"$jobs"
-    run_logged openmpt make -C "$work_dir/openmpt" install
-    echo "$description" >"$stamps/openmpt"
-    echo "libopenmpt $version: built in $((SECONDS - start)) s"
 }
 
 started=$SECONDS

@@ -10,9 +10,10 @@
 # private state), sources_dir (the fetched source packages), src_dir (the
 # unpacked trees), work_dir (the dependencies' build trees), prefix (where
 # they are installed), stamps and logs; jobs (parallel build jobs); and for
-# its target the array target_cmake_options (added to every dependency's
-# CMake configuration) and target_stamp (what else every dependency's stamp
-# records, or empty).
+# its target: the arrays target_cmake_options (added to every CMake
+# configuration), target_configure_options and target_configure_env (added to
+# libopenmpt's configure and its environment), and target_compile_flags
+# (added to every compilation, and recorded in every stamp; may be empty).
 
 # Suite whose source packages hold the versions the builds are made and tested
 # with, on Debian 12 and 13 alike.
@@ -183,7 +184,7 @@ build_freetype() {
         -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
     )
-    description="freetype $version ${options[*]}${target_stamp:+ $target_stamp}"
+    description="freetype $version ${options[*]}${target_compile_flags:+ $target_compile_flags}"
     if is_built freetype "$description"; then
         echo "freetype $version: already built"
         return 0
@@ -195,4 +196,41 @@ build_freetype() {
     cmake_install freetype "${options[@]}"
     echo "$description" >"$stamps/freetype"
     echo "freetype $version: built in $((SECONDS - start)) s"
+}
+
+# libopenmpt as a static library, decoding only what the demo needs (no
+# compressed sample formats, no player, no sound output).
+build_openmpt() {
+    local dsc version options description
+    dsc=$(checked_dsc libopenmpt "$openmpt_upstream")
+    version=$(debian_version "$dsc")
+    options=(
+        "${target_configure_options[@]}"
+        --enable-static --disable-shared
+        --disable-openmpt123 --disable-examples --disable-tests --disable-doxygen-doc
+        --without-zlib --without-mpg123 --without-ogg --without-vorbis --without-vorbisfile
+        --without-portaudio --without-portaudiocpp --without-pulseaudio --without-sndfile --without-flac
+    )
+    # Without -g: configure's default flags add debug information that makes
+    # the static library 130 MB and every program linked with it 100 MB.
+    local compile_flags="-O2${target_compile_flags:+ $target_compile_flags}"
+    description="libopenmpt $version ${options[*]} flags $compile_flags"
+    if is_built openmpt "$description"; then
+        echo "libopenmpt $version: already built"
+        return 0
+    fi
+    local start=$SECONDS
+    echo "Building libopenmpt $version (the longest step)"
+    rm -f "$stamps/openmpt" "$logs/openmpt.log"
+    unpack openmpt "$dsc"
+    rm -rf "$work_dir/openmpt"
+    mkdir -p "$work_dir/openmpt"
+    (cd "$work_dir/openmpt" && run_logged openmpt env "${target_configure_env[@]}" \
+        CFLAGS="$compile_flags" CXXFLAGS="$compile_flags" \
+        PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH= \
+        "$src_dir/openmpt/configure" --prefix="$prefix" "${options[@]}")
+    run_logged openmpt make -C "$work_dir/openmpt" -j"$jobs"
+    run_logged openmpt make -C "$work_dir/openmpt" install
+    echo "$description" >"$stamps/openmpt"
+    echo "libopenmpt $version: built in $((SECONDS - start)) s"
 }
