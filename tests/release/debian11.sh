@@ -46,7 +46,7 @@ url=$(archive_url)
 description="$suite $url minbase $desktop_packages"
 if [ ! -f "$root.stamp" ] || [ "$(cat "$root.stamp")" != "$description" ]; then
     echo "Making a clean Debian 11 desktop root in $root (once)"
-    command -v debootstrap >/dev/null || "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap >/dev/null
+    command -v debootstrap >/dev/null || { echo "FAIL: no debootstrap (tools/linux-static-packages.txt has it)"; exit 1; }
     rm -f "$root.stamp"
     "${as_root[@]}" rm -rf "$root"
     "${as_root[@]}" debootstrap --variant=minbase --keyring="$archive_keyring" --include="$desktop_packages" \
