@@ -50,7 +50,7 @@ for argument in "$@"; do
         --deps-only) deps_only=true ;;
         # Given by this script to itself, run inside the root.
         --in-root) in_root=true ;;
-        -h|--help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) die "unknown argument '$argument' (try --help)" ;;
     esac
 done
