@@ -78,19 +78,22 @@ fi
 set +e
 # shellcheck source=../tests/scripts/lib.sh
 . tests/scripts/lib.sh
-# shellcheck source=../tests/scripts/pulse.sh
-. tests/scripts/pulse.sh
 work=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; stop_null_sinks; rm -rf "$work"' EXIT
-printf 'autospawn = no\n' >"$work/client.conf"
-export PULSE_CLIENTCONFIG=$work/client.conf
 if $windows; then
+    # Wine's environment and a prefix of its own, made once (the tests' way);
+    # this brings tests/scripts/pulse.sh too.
     # shellcheck source=../tests/windows/lib.sh
     . tests/windows/lib.sh
     wine_environment "$project/build-windows/sync-session"
+    trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; stop_services; rm -rf "$work"' EXIT
     program=(wine "$project/build-windows/demo/demo-sync-probe.exe")
 else
+    # shellcheck source=../tests/scripts/pulse.sh
+    . tests/scripts/pulse.sh
+    printf 'autospawn = no\n' >"$work/client.conf"
+    export PULSE_CLIENTCONFIG=$work/client.conf
+    trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; stop_null_sinks; rm -rf "$work"' EXIT
     export ALSOFT_CONF=$project/tests/fixtures/alsoft-pulse.conf
     program=("$project/build/demo-sync-probe")
 fi
@@ -112,7 +115,7 @@ for run in $(seq "$runs"); do
     python3 tools/sync_heard.py "$sink_server" null_sink "$cue_wait_seconds" >"$work/heard" &
     heard_pid=$!
     until [ "$(pactl list short source-outputs | wc -l)" -gt "$readers" ]; do sleep 0.1; done
-    start_demo "${program[@]}"
+    start_demo sh -c 'exec "$@" 2>"$0"' "$work/demo.log" "${program[@]}"
     [ -n "$window" ] || { echo "run $run: no window appeared" >&2; exit 1; }
     build/tests/cue_seen "$window" "$cue_wait_seconds" >"$work/seen" &
     seen_pid=$!
@@ -131,9 +134,16 @@ for run in $(seq "$runs"); do
     offset=$(echo "($seen - $heard) * 1000" | bc -l)
     offsets+=("$offset")
     read -r total sink <<<"${latency:-- -}"
-    printf 'run %d: seen - heard %+6.1f ms (frame %.1f ms after the one before, read back within %.1f ms; ' \
-        "$run" "$offset" "$(echo "$gap * 1000" | bc -l)" "$(echo "$uncertainty * 1000" | bc -l)"
-    printf 'recording timed within %.1f ms); ' "$(echo "$spread * 1000" | bc -l)"
+    printf 'run %d: seen - heard %+6.1f ms' "$run" "$offset"
+    # The Linux probe tells when its cue frame read the music position (on
+    # the same clock); under Wine its clock is another.
+    read_at=$(sed -n 's/^cue read \([0-9.]*\).*/\1/p' "$work/demo.log" | tr -d '\r')
+    if ! $windows && [ -n "$read_at" ]; then
+        printf ' (read %+.1f ms after heard, shown %.1f ms after read)' \
+            "$(echo "($read_at - $heard) * 1000" | bc -l)" "$(echo "($seen - $read_at) * 1000" | bc -l)"
+    fi
+    printf '; frame %.1f ms after the one before, read back within %.1f ms, recording timed within %.1f ms; ' \
+        "$(echo "$gap * 1000" | bc -l)" "$(echo "$uncertainty * 1000" | bc -l)" "$(echo "$spread * 1000" | bc -l)"
     echo "the server reports $total ms for the demo's stream, $sink ms of it the sink's"
 done
 printf '%s\n' "${offsets[@]}" | sort -g | awk '
