@@ -20,8 +20,7 @@ constexpr double LateBracket = 0.3;      // the clock read this long after the c
 constexpr double WildLead = 10.0;        // how far ahead a glitch puts one count
 constexpr AudioFrames BufferFrames = 2048;  // how far a reading of SFML's stream can fall short
 
-// The limits the demo plays with (Bass.cpp).
-const MusicClockLimits Limits{4 * Rate, Rate, Rate / 4, 5, 0.1, Rate / 200, Rate / 10};
+const MusicClockLimits Limits = musicClockLimits(Rate);
 
 AudioFrames frames(double seconds)
 {
@@ -44,7 +43,7 @@ struct Case {
     double faultSpeed;
     bool queryFails;
     bool soundLost;         // nothing is heard after the fault: the picture is measured against the song's timeline
-    double lateReadingAt;
+    double lateReadingAt;   // one reading whose clock is read LateBracket after the count
     double wildReadingAt;   // one reading whose count is far ahead: a device's glitch
     bool underLoad;         // readings 5 to 50 ms apart, brackets up to 3 ms, a count a buffer short now and then
     double songEndsAt;      // the song has all been played then

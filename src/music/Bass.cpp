@@ -9,27 +9,6 @@
 
 namespace {
 
-// The music clock's limits, in seconds.
-// Bluetooth and HDMI sinks take a second or more to wake; four seconds leaves
-// room for the slow ones before the demo stops waiting for its sound.
-constexpr double StartTimeoutSeconds = 4.0;
-// Longer than a busy machine's underruns.
-constexpr double StallTimeoutSeconds = 1.0;
-// A count less its latency moves with the clock within a millisecond on
-// OpenAL Soft over PulseAudio; a lost server's count gains whole seconds
-// within a few readings.
-constexpr double RunawayLeadSeconds = 0.25;
-constexpr int RunawayReadings = 5;
-// A latency that settles moves the count's lead by tens of milliseconds over
-// seconds; a lost server's count gains ten times as fast as the clock or more.
-constexpr double LeadDrift = 0.1;
-// Querying a device takes microseconds: a wider bracket means the thread was
-// pre-empted, and the count's moment is unknown.
-constexpr double WidestBracketSeconds = 0.005;
-// A stopped device's count still creeps on by its latency; more than this is
-// playing again.
-constexpr double ResumeSeconds = 0.1;
-
 constexpr MusicHandle TheModule = 1;
 constexpr MusicHandle NoModule = 0;
 constexpr std::uint64_t NoPosition = ~std::uint64_t{0};
@@ -61,12 +40,6 @@ AudioFrames clockFrame(const Player& p)
     return steadyAudioFrames(elapsed.count(), p.rate);
 }
 
-MusicClockLimits limitsAt(std::int32_t rate)
-{
-    const auto frames = [rate](double seconds) { return steadyAudioFrames(seconds, rate); };
-    return MusicClockLimits{frames(StartTimeoutSeconds), frames(StallTimeoutSeconds), frames(RunawayLeadSeconds),
-                            RunawayReadings, LeadDrift, frames(WidestBracketSeconds), frames(ResumeSeconds)};
-}
 
 }
 
@@ -74,7 +47,7 @@ int BASS_Init(int, std::uint32_t freq, std::uint32_t, void*, const void*)
 {
     player = std::make_unique<Player>();
     player->rate = static_cast<std::int32_t>(freq != 0 ? freq : OutputRate);
-    player->limits = limitsAt(player->rate);
+    player->limits = musicClockLimits(player->rate);
     player->deviceAvailable = audioDeviceAvailable();
     return player->deviceAvailable ? 1 : 0;
 }
@@ -120,6 +93,11 @@ std::uint64_t BASS_ChannelGetPosition(MusicHandle handle, std::uint32_t mode)
     if (!p.loaded) {
         return nominalPosition(static_cast<std::uint64_t>(clockFrame(p)), static_cast<std::uint32_t>(p.rate));
     }
+    // A stalled device is still asked, so that it can take over again once it
+    // plays: its query returns at once (within 2 ms from OpenAL Soft with its
+    // server frozen, at once from waveOut under Wine with its server killed),
+    // and a slower answer is ignored for its bracket. One that ran away is
+    // asked no more.
     DeviceReading reading;
     reading.clockBefore = clockFrame(p);
     if (p.output && queriesDevice(p.clock)) {

@@ -4,6 +4,27 @@
 
 namespace {
 
+// The demo's limits, in seconds.
+// Bluetooth and HDMI sinks take a second or more to wake; four seconds leaves
+// room for the slow ones before the demo stops waiting for its sound.
+constexpr double StartTimeoutSeconds = 4.0;
+// Longer than a busy machine's underruns.
+constexpr double StallTimeoutSeconds = 1.0;
+// A count less its latency moves with the clock within a millisecond on
+// OpenAL Soft over PulseAudio; a lost server's count gains whole seconds
+// within a few readings.
+constexpr double RunawayLeadSeconds = 0.25;
+constexpr int RunawayReadings = 5;
+// A latency that settles moves the count's lead by tens of milliseconds over
+// seconds; a lost server's count gains ten times as fast as the clock or more.
+constexpr double LeadDrift = 0.1;
+// Querying a device takes microseconds: a wider bracket means the thread was
+// pre-empted, and the count's moment is unknown.
+constexpr double WidestBracketSeconds = 0.005;
+// A stopped device's count still creeps on by its latency; more than this is
+// playing again.
+constexpr double ResumeSeconds = 0.1;
+
 // Hands over without a jump: from where the answer stands now, run on from
 // the last count believed if there was one.
 void runOnSteadyClock(MusicClock& clock, ClockSource source, AudioFrames now)
@@ -64,6 +85,13 @@ AudioFrames capturedAudioFrame(VideoFrame picture)
 AudioFrames steadyAudioFrames(double seconds, std::int32_t rate)
 {
     return static_cast<AudioFrames>(seconds * rate);
+}
+
+MusicClockLimits musicClockLimits(std::int32_t rate)
+{
+    const auto frames = [rate](double seconds) { return steadyAudioFrames(seconds, rate); };
+    return MusicClockLimits{frames(StartTimeoutSeconds), frames(StallTimeoutSeconds), frames(RunawayLeadSeconds),
+                            RunawayReadings, LeadDrift, frames(WidestBracketSeconds), frames(ResumeSeconds)};
 }
 
 MusicClock startMusicClock(bool device)

@@ -48,6 +48,9 @@ struct MusicClockLimits {
     AudioFrames resumeFrames;    // how far a stalled count must move on to count as playing again
 };
 
+// The limits the demo plays with, at `rate` sample frames per second.
+MusicClockLimits musicClockLimits(std::int32_t rate);
+
 enum class ClockSource : std::uint8_t {
     AwaitingDevice,   // nothing heard yet: the picture holds at the start
     Device,           // the device's count, less its latency
