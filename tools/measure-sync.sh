@@ -8,6 +8,9 @@
 #
 #   tools/measure-sync.sh [--runs N]
 #   tools/measure-sync.sh --windows [--runs N]   the Windows demo under Wine
+#   tools/measure-sync.sh --calibrate [--runs N] the recording's timing against
+#                                                a client that places its own
+#                                                click by its reported latency
 #
 # What runs: the demo built with a module that is silent but for one burst at
 # order 2 row 0, the main scene's cue (tools/make_sync_probe.py; the CMake
@@ -22,8 +25,9 @@
 # event came in.
 # Heard: tools/sync_heard.py records the sink's monitor and places the
 # burst's first sample on the sink's timeline from PulseAudio's own account
-# of the recording's delay (see that file). A calibration against a playing
-# client placing its own samples by its reported latency agreed within 1 ms.
+# of the recording's delay (see that file). --calibrate checks that against a
+# client that plays a click and places it by the latency the server reports
+# to it, as the demo's sound library does: they agreed within 5 ms.
 # Both stamps are on one clock, CLOCK_MONOTONIC. Neither tool's own delay
 # enters the figures beyond a fraction of a millisecond: the damage event is
 # read as it arrives (the reader waits in poll), and the recording's position
@@ -36,13 +40,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 readonly project=$PWD
 
-runs=5 windows=false on_display=false
+runs=5 windows=false calibrate=false on_display=false
 while [ $# -gt 0 ]; do
     case "$1" in
         --runs) runs=$2; shift ;;
         --windows) windows=true ;;
+        --calibrate) calibrate=true ;;
         --on-display) on_display=true ;;
-        -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "measure-sync.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
     esac
     shift
@@ -71,6 +76,7 @@ if ! $on_display; then
     unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
     args=(--runs "$runs" --on-display)
     $windows && args+=(--windows)
+    $calibrate && args+=(--calibrate)
     exec tools/with-xvfb.sh bash "$0" "${args[@]}"
 fi
 
@@ -106,15 +112,37 @@ stream_latency() {
         END { if (buffer != "") printf "%.1f %.1f\n", (buffer + sink) / unit, sink / unit }'
 }
 
+# Starts this run's recording of the sink's monitor, in the background.
+start_recording() {
+    local readers
+    readers=$(pactl list short source-outputs | wc -l)
+    python3 tools/sync_heard.py "$sink_server" null_sink "$cue_wait_seconds" >"$work/heard" &
+    heard_pid=$!
+    until [ "$(pactl list short source-outputs | wc -l)" -gt "$readers" ]; do sleep 0.1; done
+}
+
+if $calibrate; then
+    for run in $(seq "$runs"); do
+        start_null_sink "$work/pulse-$run" || exit 1
+        export PULSE_SERVER=$sink_server
+        pace_null_sink "$sink_server" || exit 1
+        start_recording
+        python3 tools/sync_heard.py --click "$sink_server" >"$work/played"
+        wait "$heard_pid"
+        stop_null_sinks
+        read -r _ heard _ <"$work/heard"
+        read -r _ played _ <"$work/played"
+        printf 'calibration %d: heard - played %+.1f ms\n' "$run" "$(echo "($heard - $played) * 1000" | bc -l)"
+    done
+    exit 0
+fi
+
 offsets=()
 for run in $(seq "$runs"); do
     start_null_sink "$work/pulse-$run" || exit 1
     export PULSE_SERVER=$sink_server
     pace_null_sink "$sink_server" || exit 1
-    readers=$(pactl list short source-outputs | wc -l)
-    python3 tools/sync_heard.py "$sink_server" null_sink "$cue_wait_seconds" >"$work/heard" &
-    heard_pid=$!
-    until [ "$(pactl list short source-outputs | wc -l)" -gt "$readers" ]; do sleep 0.1; done
+    start_recording
     start_demo sh -c 'exec "$@" 2>"$0"' "$work/demo.log" "${program[@]}"
     [ -n "$window" ] || { echo "run $run: no window appeared" >&2; exit 1; }
     build/tests/cue_seen "$window" "$cue_wait_seconds" >"$work/seen" &

@@ -16,7 +16,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <chrono>
 #include <cstdio>
@@ -41,6 +44,9 @@ constexpr long CuePixels = 200;
 constexpr unsigned long ChannelMask = 0xFF;
 constexpr int GreenShift = 8;
 constexpr int RedShift = 16;
+constexpr int DirectBitsPerPixel = 32;
+constexpr int DirectBytesPerPixel = 4;
+constexpr int SharedMemoryMode = 0600;
 
 int windowGone = 0;   // set by the error handler when the window is destroyed
 
@@ -60,31 +66,104 @@ int channelGap(int a, int b)
     return a > b ? a - b : b - a;
 }
 
-long colouredPixels(Display* display, Window window)
+// The part of the window read back after each drawing: through shared
+// memory where the server offers it, since 1.8 MB a frame through the socket
+// cost the demo, which shares the processors, a fifth of a core.
+struct ReadBack {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    XImage* shared = nullptr;   // null: each read-back is a plain XGetImage
+    XShmSegmentInfo segment{};
+};
+
+bool openReadBack(Display* display, Window window, ReadBack& readBack)
 {
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, window, &attributes) == 0) {
-        return -1;
+        return false;
     }
-    const int width = attributes.width / RegionWidthDivisor;
-    const int height = attributes.height * RegionHeightNumerator / RegionHeightDenominator;
-    XImage* image = XGetImage(display, window, (attributes.width - width) / 2, (attributes.height - height) / 2,
-                              static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    readBack.width = attributes.width / RegionWidthDivisor;
+    readBack.height = attributes.height * RegionHeightNumerator / RegionHeightDenominator;
+    readBack.x = (attributes.width - readBack.width) / 2;
+    readBack.y = (attributes.height - readBack.height) / 2;
+    if (XShmQueryExtension(display) == False) {
+        return true;
+    }
+    XImage* image = XShmCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
+                                    nullptr, &readBack.segment, static_cast<unsigned>(readBack.width),
+                                    static_cast<unsigned>(readBack.height));
     if (image == nullptr) {
-        return -1;
+        return true;
     }
+    readBack.segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * readBack.height,
+                                    IPC_CREAT | SharedMemoryMode);
+    readBack.segment.shmaddr = image->data = static_cast<char*>(shmat(readBack.segment.shmid, nullptr, 0));
+    readBack.segment.readOnly = False;
+    const bool attached = readBack.segment.shmaddr != reinterpret_cast<char*>(-1) &&
+                          XShmAttach(display, &readBack.segment) == True;
+    XSync(display, False);
+    // Marked for removal now: it goes once both ends have let go of it.
+    shmctl(readBack.segment.shmid, IPC_RMID, nullptr);
+    if (attached) {
+        readBack.shared = image;
+    } else {
+        image->data = nullptr;
+        XDestroyImage(image);
+    }
+    return true;
+}
+
+long colouredPixels(Display* display, Window window, const ReadBack& readBack)
+{
+    XImage* image = readBack.shared;
+    if (image != nullptr) {
+        if (XShmGetImage(display, window, image, readBack.x, readBack.y, AllPlanes) == False) {
+            return -1;
+        }
+    } else {
+        image = XGetImage(display, window, readBack.x, readBack.y, static_cast<unsigned>(readBack.width),
+                          static_cast<unsigned>(readBack.height), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return -1;
+        }
+    }
+    // Read straight from the image's rows where it is the usual 32 bits a
+    // pixel, little-endian.
+    const bool direct = image->bits_per_pixel == DirectBitsPerPixel && image->byte_order == LSBFirst;
     long coloured = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
+    for (int y = 0; y < readBack.height; ++y) {
+        const auto* row = reinterpret_cast<const unsigned char*>(image->data + y * image->bytes_per_line);
+        for (int x = 0; x < readBack.width; ++x) {
+            unsigned long pixel = 0;
+            if (direct) {
+                const unsigned char* bytes = row + x * DirectBytesPerPixel;
+                pixel = bytes[0] | bytes[1] << GreenShift | static_cast<unsigned long>(bytes[2]) << RedShift;
+            } else {
+                pixel = XGetPixel(image, x, y);
+            }
             const int r = static_cast<int>((pixel >> RedShift) & ChannelMask);
             const int g = static_cast<int>((pixel >> GreenShift) & ChannelMask);
             const int b = static_cast<int>(pixel & ChannelMask);
             coloured += channelGap(r, g) > ColourDifference || channelGap(g, b) > ColourDifference ? 1 : 0;
         }
     }
-    XDestroyImage(image);
+    if (image != readBack.shared) {
+        XDestroyImage(image);
+    }
     return coloured;
+}
+
+void closeReadBack(Display* display, ReadBack& readBack)
+{
+    if (readBack.shared != nullptr) {
+        XShmDetach(display, &readBack.segment);
+        shmdt(readBack.segment.shmaddr);
+        readBack.shared->data = nullptr;
+        XDestroyImage(readBack.shared);
+        readBack.shared = nullptr;
+    }
 }
 
 }
@@ -106,6 +185,11 @@ int main(int argc, char** argv)
     }
     XSetErrorHandler(noteError);
     const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    ReadBack readBack;
+    if (!openReadBack(display, window, readBack)) {
+        std::fputs("cue_seen: the window went away\n", stderr);
+        return 1;
+    }
     XSync(display, False);
     const Clock::time_point deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
@@ -133,7 +217,7 @@ int main(int argc, char** argv)
             continue;
         }
         XDamageSubtract(display, damage, None, None);
-        const long coloured = colouredPixels(display, window);
+        const long coloured = colouredPixels(display, window, readBack);
         // Drawings reported before the read-back's reply may be what it read.
         Clock::time_point latest = reported;
         while (XPending(display) > 0) {
@@ -146,6 +230,7 @@ int main(int argc, char** argv)
         if (coloured >= CuePixels) {
             std::printf("seen %.6f %.6f %.6f\n", seconds(reported), seconds(latest) - seconds(reported),
                         seconds(reported) - seconds(previous));
+            closeReadBack(display, readBack);
             XCloseDisplay(display);
             return 0;
         }
@@ -155,6 +240,7 @@ int main(int argc, char** argv)
         }
         previous = latest;
     }
+    closeReadBack(display, readBack);
     XCloseDisplay(display);
     return 1;
 }
