@@ -37,14 +37,15 @@ run_logged() {
     fi
 }
 
-# Each Debian release suite this machine's apt sources name with the archive
-# that serves it, as "suite url" lines: one-line .list files and deb822
-# .sources files, main component only, without -updates, -security and the like.
+# Each Debian release suite that the apt sources under ROOT (a folder standing
+# for /: empty for this machine's own) name, with each source URI that serves
+# it, as "suite uri" lines: one-line .list files and deb822 .sources files,
+# main component only, without -updates, -security and the like.
 release_sources() {
-    local one_line=() deb822=() file
-    [ -f /etc/apt/sources.list ] && one_line+=(/etc/apt/sources.list)
-    for file in /etc/apt/sources.list.d/*.list; do [ -f "$file" ] && one_line+=("$file"); done
-    for file in /etc/apt/sources.list.d/*.sources; do [ -f "$file" ] && deb822+=("$file"); done
+    local root=$1 one_line=() deb822=() file
+    [ -f "$root/etc/apt/sources.list" ] && one_line+=("$root/etc/apt/sources.list")
+    for file in "$root"/etc/apt/sources.list.d/*.list; do [ -f "$file" ] && one_line+=("$file"); done
+    for file in "$root"/etc/apt/sources.list.d/*.sources; do [ -f "$file" ] && deb822+=("$file"); done
     if [ ${#one_line[@]} -gt 0 ]; then
         awk '
             /^[ \t]*deb(-src)?[ \t]/ {
@@ -58,40 +59,122 @@ release_sources() {
             }' "${one_line[@]}"
     fi
     for file in "${deb822[@]}"; do
+        # A line that starts with a blank continues the field before it.
         awk '
-            function flush(   n, i, suite, uri) {
-                if (uris != "" && tolower(enabled) != "no" && (" " components " ") ~ / main /) {
-                    split(uris, uri, /[ \t]+/)
-                    n = split(suites, suite, /[ \t]+/)
-                    for (i = 1; i <= n; ++i) if (suite[i] ~ /^[a-z]+$/) print suite[i], uri[1]
+            function words(text, list) {
+                gsub(/^[ \t]+|[ \t]+$/, "", text)
+                return text == "" ? 0 : split(text, list, /[ \t]+/)
+            }
+            function flush(   n, m, i, j, main, suite, uri, component) {
+                main = 0
+                m = words(field["components"], component)
+                for (i = 1; i <= m; ++i) if (component[i] == "main") main = 1
+                if (main && tolower(field["enabled"]) != "no") {
+                    m = words(field["uris"], uri)
+                    n = words(field["suites"], suite)
+                    for (i = 1; i <= n; ++i) if (suite[i] ~ /^[a-z]+$/) for (j = 1; j <= m; ++j) print suite[i], uri[j]
                 }
-                uris = ""; suites = ""; components = ""; enabled = ""
+                split("", field)
+                key = ""
             }
             /^[ \t]*#/ { next }
             /^[ \t]*$/ { flush(); next }
+            /^[ \t]/ { if (key != "") field[key] = field[key] " " $0; next }
             {
                 key = tolower($0); sub(/:.*/, "", key)
                 value = $0; sub(/^[^:]*:[ \t]*/, "", value); sub(/[ \t]+$/, "", value)
-                if (key == "uris") uris = value
-                else if (key == "suites") suites = value
-                else if (key == "components") components = value
-                else if (key == "enabled") enabled = value
+                field[key] = value
             }
             END { flush() }' "$file"
     done
 }
 
-# The archive to take the sources from: the one the apt sources name for
-# bookworm itself, else for the release this machine runs, else for the first
-# release they name.
+# Characters a source URI may have in the private source list: no blanks,
+# brackets or comment signs.
+readonly plain_uri='^[a-z+]+://[A-Za-z0-9._~:/%+-]+$'
+
+# The URIs of a mirror list (apt's mirror+file: one URI a line, metadata after
+# a tab or blank, # comments; compressed as its name says), in the order apt
+# tries them: lowest "priority:" first, without one last, in the list's order
+# where they are equal (apt picks among those at random).
+mirror_list_uris() {
+    local list=$1 reader=(cat)
+    case "$list" in
+        *.gz) reader=(gzip -dc) ;;
+        *.xz) reader=(xz -dc) ;;
+        *.bz2) reader=(bzip2 -dc) ;;
+        *.lzma) reader=(xz --format=lzma -dc) ;;
+        *.zst) reader=(zstd -dc) ;;
+        *.lz4) reader=(lz4 -dc) ;;
+    esac
+    local text
+    text=$("${reader[@]}" <"$list") || return 1
+    printf '%s\n' "$text" | awk '
+        /^[ \t]*(#|$)/ { next }
+        {
+            priority = "none"
+            for (i = 2; i <= NF; ++i) if ($i ~ /^priority:[0-9]+$/) priority = substr($i, 10) + 0
+            print (priority == "none" ? 1 : 0), priority, NR, $1
+        }' | sort -k1,1n -k2,2n -k3,3n | awk '{ print $4 }'
+}
+
+# What to fetch from for the source URI URI of the apt sources under ROOT:
+# prints it (status 0), or why that source cannot serve (status 1).
+#   http://, https://          the archive itself
+#   mirror+file:, mirror+copy: a mirror list on this machine: its first
+#                              http(s) mirror in apt's order
+#   mirror://, mirror+http(s)://, tor+http(s)://
+#                              passed on to apt as they are: the mirror list is
+#                              on the network, or the transport is apt's own
+#   file:, copy:, cdrom:       refused: a local archive or an installation
+#                              disc holds only what was put on it
+source_archive() {
+    local root=$1 uri=$2
+    case "$uri" in
+        http://*|https://*|mirror://*|mirror+http://*|mirror+https://*|tor+http://*|tor+https://*)
+            [[ "$uri" =~ $plain_uri ]] || { echo "not a plain URI"; return 1; }
+            echo "$uri"
+            ;;
+        mirror+file:*|mirror+copy:*)
+            local list=${uri#mirror+*:} entry
+            [[ "$list" == ///* ]] && list=${list#//}
+            [[ "$list" == /* ]] || { echo "not a mirror list on this machine"; return 1; }
+            [ -r "$root$list" ] || { echo "its mirror list $list is missing"; return 1; }
+            local entries
+            entries=$(mirror_list_uris "$root$list") || { echo "its mirror list $list cannot be read"; return 1; }
+            while read -r entry; do
+                case "$entry" in
+                    http://*|https://*) [[ "$entry" =~ $plain_uri ]] && { echo "$entry"; return 0; } ;;
+                esac
+            done <<<"$entries"
+            echo "its mirror list $list names no http(s) mirror"
+            return 1
+            ;;
+        file:*|copy:*) echo "a local archive, not a network one"; return 1 ;;
+        cdrom:*) echo "an installation disc, not a network archive"; return 1 ;;
+        *) echo "a transport this build does not take (http, https, mirror, mirror+file, mirror+http(s), tor+http(s))"; return 1 ;;
+    esac
+}
+
+# The source to fetch from, for the apt sources under ROOT (empty: this
+# machine's): the first that can serve among those the apt sources name for
+# bookworm itself, else for the release ROOT runs, else for any release.
 archive_url() {
-    local sources codename chosen
-    sources=$(release_sources)
-    codename=$( (. /etc/os-release && echo "${VERSION_CODENAME:-}") 2>/dev/null || true)
-    chosen=$(printf '%s\n' "$sources" | awk -v suite="$debian_suite" '$1 == suite { print $2; exit }')
-    [ -n "$chosen" ] || chosen=$(printf '%s\n' "$sources" | awk -v suite="$codename" '$1 == suite { print $2; exit }')
-    [ -n "$chosen" ] || chosen=$(printf '%s\n' "$sources" | awk 'NF == 2 { print $2; exit }')
-    echo "$chosen"
+    local root=$1 sources codename wanted suite uri archive refused=()
+    sources=$(release_sources "$root")
+    [ -n "$sources" ] || die "no apt source for a Debian release (main) in $root/etc/apt/sources.list or $root/etc/apt/sources.list.d"
+    codename=$( (. "$root/etc/os-release" && echo "${VERSION_CODENAME:-}") 2>/dev/null || true)
+    for wanted in "$debian_suite" "$codename" any; do
+        while read -r suite uri; do
+            [ "$wanted" = any ] || [ "$suite" = "$wanted" ] || continue
+            if archive=$(source_archive "$root" "$uri"); then
+                echo "$archive"
+                return 0
+            fi
+            [ "$wanted" = any ] && refused+=("$uri: $archive")
+        done <<<"$sources"
+    done
+    die "no apt source reaches a Debian archive over the network ($(printf '%s\n' "${refused[@]}" | awk '!seen[$0]++' | paste -sd ';' | sed 's/;/; /g')); add one, e.g. the line 'deb http://deb.debian.org/debian $debian_suite main' to $root/etc/apt/sources.list"
 }
 
 # Fetches the three source packages into sources/ once, and again when the
@@ -100,9 +183,7 @@ archive_url() {
 # list, state and cache folders keep this machine's own apt set-up untouched.
 fetch_sources() {
     local url
-    url=$(archive_url)
-    [ -n "$url" ] || die "no apt source for a Debian release (main) in /etc/apt/sources.list or /etc/apt/sources.list.d"
-    [[ "$url" =~ ^https?://[A-Za-z0-9._~:/%+-]+$ ]] || die "the archive URL '$url' from the apt sources is not a plain http(s) URL"
+    url=$(archive_url "") || exit 1
     local stamp=$stamps/sources
     [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$debian_suite $url" ] && return 0
     echo "Fetching the source packages of Debian $debian_suite from $url"
