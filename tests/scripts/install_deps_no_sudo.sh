@@ -14,13 +14,12 @@ readonly expected="su -c 'apt-get update && apt-get install --no-install-recomme
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"
+# The first of each name on the PATH, as the shell would find it.
 IFS=: read -ra path_dirs <<<"$PATH"
 for dir in "${path_dirs[@]}"; do
-    for program in "$dir"/*; do
-        name=${program##*/}
-        [ "$name" = sudo ] || [ ! -x "$program" ] || [ -e "$work/bin/$name" ] || ln -s "$program" "$work/bin/$name"
-    done
+    [ -d "$dir" ] && ln -s "$dir"/* "$work/bin/" 2>/dev/null
 done
+rm -f "$work/bin/sudo"
 chmod 755 "$work"
 
 as_user=()
