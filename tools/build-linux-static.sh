@@ -34,6 +34,7 @@ done
 
 cd "$(dirname "$0")/.."
 readonly project=$PWD
+check_tree_path "$project"
 readonly out=$project/build-linux-static
 readonly apt_dir=$out/apt
 readonly sources_dir=$out/sources
@@ -44,8 +45,10 @@ readonly stamps=$out/stamps
 readonly logs=$out/logs
 readonly toolchain=$project/cmake/linux-static-x86_64.cmake
 # Paths of the tree never reach the objects: the same sources give the same
-# bytes wherever they are built.
-readonly path_flags="-ffile-prefix-map=$project=."
+# bytes wherever they are built. Quoted for the shell, which runs make's
+# commands, so that a path with a blank stays one flag.
+path_flags=$(printf '%q' "-ffile-prefix-map=$project=.")
+readonly path_flags
 target_cmake_options=(-DCMAKE_C_FLAGS="$path_flags" -DCMAKE_CXX_FLAGS="$path_flags")
 target_configure_options=()
 target_configure_env=()

@@ -13,7 +13,9 @@
 # its target: the arrays target_cmake_options (added to every CMake
 # configuration), target_configure_options and target_configure_env (added to
 # libopenmpt's configure and its environment), and target_compile_flags
-# (added to every compilation, and recorded in every stamp; may be empty).
+# (added to every compilation, and recorded in every stamp; may be empty;
+# quoted as for the shell, so that a flag naming a path with a blank stays
+# one flag: printf %q).
 
 # Suite whose source packages hold the versions the builds are made and tested
 # with, on Debian 12 and 13 alike.
@@ -87,6 +89,15 @@ release_sources() {
             }
             END { flush() }' "$file"
     done
+}
+
+# Stops at once when the tree's path PATH has a character the dependencies'
+# builds cannot take: automake refuses these in its build folder's path, and
+# make and the compilers' option files would read them as quotes, comments or
+# expansions. A blank is fine.
+check_tree_path() {
+    [[ "$1" != *[\\\"#\$\&\'\`]* && "$1" != *[$'\t\n']* ]] ||
+        die "the tree's path '$1' has a character the dependencies' builds cannot take (\\ \" # \$ & ' \` or a tab or line break); clone or move the tree to a path without them"
 }
 
 # Characters a source URI may have in the private source list: no blanks,
@@ -292,6 +303,10 @@ build_openmpt() {
         --without-zlib --without-mpg123 --without-ogg --without-vorbis --without-vorbisfile
         --without-portaudio --without-portaudiocpp --without-pulseaudio --without-sndfile --without-flac
     )
+    # The sources by a path relative to the build tree: automake refuses a
+    # source path with a blank in it, and __FILE__, which libopenmpt keeps in
+    # its messages, then names no folder of this machine.
+    options+=(--srcdir="$(realpath -m --relative-to="$work_dir/openmpt" "$src_dir/openmpt")")
     # Without -g: configure's default flags add debug information that makes
     # the static library 130 MB and every program linked with it 100 MB.
     local compile_flags="-O2${target_compile_flags:+ $target_compile_flags}"
@@ -306,8 +321,12 @@ build_openmpt() {
     unpack openmpt "$dsc"
     rm -rf "$work_dir/openmpt"
     mkdir -p "$work_dir/openmpt"
+    # configure splits CFLAGS at every blank, quotes or not; the compiler
+    # reads them from a file of its own (@FILE) instead, as the shell would.
+    # Every compilation runs in the build tree, where the file is.
+    printf '%s\n' "$compile_flags" >"$work_dir/openmpt/compile-flags"
     (cd "$work_dir/openmpt" && run_logged openmpt env "${target_configure_env[@]}" \
-        CFLAGS="$compile_flags" CXXFLAGS="$compile_flags" \
+        CFLAGS=@compile-flags CXXFLAGS=@compile-flags \
         PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH= \
         "$src_dir/openmpt/configure" --prefix="$prefix" "${options[@]}")
     run_logged openmpt make -C "$work_dir/openmpt" -j"$jobs"

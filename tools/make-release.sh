@@ -101,11 +101,12 @@ fi
 tools/build-windows.sh --deps-only
 # Its own build folder beside build-windows.sh's: the release's talix.exe is
 # linked without a time stamp (the PE header otherwise carries the link time),
-# and the tree's path is mapped away from what the compiler writes.
+# and the tree's path is mapped away from what the compiler writes (the flag
+# quoted for the shell that runs make's commands: the path may have a blank).
 echo "Building talix.exe"
 cmake -S "$project" -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$project/cmake/mingw-w64-x86_64.cmake" \
     -DWINDOWS_DEPS_PREFIX="$windows_deps" -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF \
-    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$project=." \
+    -DCMAKE_CXX_FLAGS="$(printf '%q' "-ffile-prefix-map=$project=.")" \
     -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,--no-insert-timestamp >"$windows_build.log" 2>&1 ||
     { tail -n 20 "$windows_build.log" >&2; die "configuring talix.exe failed (whole log: $windows_build.log)"; }
 cmake --build "$windows_build" -j"$jobs" --target demo >>"$windows_build.log" 2>&1 ||
