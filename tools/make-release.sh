@@ -121,7 +121,14 @@ readonly aside
 readonly stage=$aside/$name
 mkdir "$stage"
 work=$(mktemp -d)
-trap 'rm -rf "$work" "$aside"' EXIT
+# The last release, if it was already moved aside for the new one, goes back.
+clean_up() {
+    if [ -d "$aside/last" ] && [ ! -e "$folder" ]; then
+        mv "$aside/last" "$folder"
+    fi
+    rm -rf "$work" "$aside"
+}
+trap clean_up EXIT
 trap 'exit 1' INT TERM HUP
 
 # MinGW's strip writes a PE time stamp again: SOURCE_DATE_EPOCH, the commit's.
@@ -428,7 +435,7 @@ unzip -tq "$aside/$name.zip" >/dev/null || die "the zip does not test whole"
 if [ -e "$folder" ]; then
     mv "$folder" "$aside/last"
 fi
-mv "$stage" "$folder" || { mv "$aside/last" "$folder"; die "could not name the new release $folder"; }
+mv "$stage" "$folder"
 mv -f "$aside/$name.zip" "$archive"
 
 echo
