@@ -330,7 +330,11 @@ build_openmpt() {
         PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH= \
         "$src_dir/openmpt/configure" --prefix="$prefix" "${options[@]}")
     run_logged openmpt make -C "$work_dir/openmpt" -j"$jobs"
-    run_logged openmpt make -C "$work_dir/openmpt" install
+    # The library goes in by hand: libtool's install step splits its target
+    # folder at a blank. It is the only thing libtool installs (the .la file,
+    # which nothing here reads, is left out); make installs the rest.
+    run_logged openmpt make -C "$work_dir/openmpt" install-data
+    run_logged openmpt install -D -m 644 "$work_dir/openmpt/.libs/libopenmpt.a" "$prefix/lib/libopenmpt.a"
     echo "$description" >"$stamps/openmpt"
     echo "libopenmpt $version: built in $((SECONDS - start)) s"
 }
