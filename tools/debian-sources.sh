@@ -335,6 +335,9 @@ build_openmpt() {
     # which nothing here reads, is left out); make installs the rest.
     run_logged openmpt make -C "$work_dir/openmpt" install-data
     run_logged openmpt install -D -m 644 "$work_dir/openmpt/.libs/libopenmpt.a" "$prefix/lib/libopenmpt.a"
+    # pkg-config splits the paths it gives at every blank the .pc file leaves
+    # unescaped.
+    sed -i '/^prefix=/s/ /\\ /g' "$prefix/lib/pkgconfig/libopenmpt.pc"
     echo "$description" >"$stamps/openmpt"
     echo "libopenmpt $version: built in $((SECONDS - start)) s"
 }
