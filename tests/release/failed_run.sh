@@ -12,9 +12,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 name=talix-$(git -C "$project" describe --tags --always)
 [ -d "$release_dir/$name" ] && [ -f "$release_dir/$name.zip" ] || { echo "FAIL: no release in $release_dir to keep"; exit 1; }
-# Every entry of dist/release with its type, size and mode, then every file's SHA-256.
+# Every entry of dist/release with its type and mode, then every file's SHA-256.
 contents() {
-    (cd "$release_dir" && find . -printf '%p %y %s %m\n' | sort && find . -type f -print0 | sort -z | xargs -0 sha256sum)
+    (cd "$release_dir" && find . -printf '%p %y %m\n' | sort && find . -type f -print0 | sort -z | xargs -0 sha256sum)
 }
 before=$(contents)
 
