@@ -1,6 +1,7 @@
 // The heard position: sample-frame readings from a device's clock turned into
 // order and row, never backwards, holding the last row after the song's end.
 
+#include "Assets.h"
 #include "music/ModuleRenderer.h"
 #include "music/MusicPosition.h"
 #include "music/PlaybackPosition.h"
@@ -65,6 +66,36 @@ TEST(HeardPosition, NeverMovesBackwardsAndHoldsTheLastRowPastTheEnd)
     EXPECT_EQ(15, musicRow(last));
 }
 
+TEST(HeardPosition, BeyondTheRenderedFramesTheRowsGoOnAtTheTunesTiming)
+{
+    // A device that stalled 10 s in has taken the tune that far; the clock
+    // runs on without it to 20 s, then the device comes back and renders on.
+    constexpr std::uint64_t Stalled = 10 * Rate;
+    constexpr std::uint64_t Back = 20 * Rate;
+    // The tune's fixed timing and the rows libopenmpt renders differ by up
+    // to 21 ms by the song's end; more than this is a wrong row.
+    constexpr std::uint64_t Tolerance = Rate / 40;
+    ModuleRenderer device;
+    ModuleRenderer whole;
+    ASSERT_TRUE(openModule(device, ModuleData.data, ModuleData.size, Rate));
+    ASSERT_TRUE(openModule(whole, ModuleData.data, ModuleData.size, Rate));
+    renderUntil(device, Stalled);
+    renderUntil(whole, 2 * Back);
+
+    HeardClock clock;
+    MusicPosition last = 0;
+    for (std::uint64_t frame = Stalled - Rate; frame < 2 * Back; frame += SamplesPerFrame) {
+        if (frame == Back) {
+            renderUntil(device, 2 * Back);
+        }
+        const MusicPosition heard = heardPosition(clock, device, frame);
+        ASSERT_GE(songIndex(heard), songIndex(last)) << "went back at frame " << frame;
+        EXPECT_GE(songIndex(heard), songIndex(positionAtFrame(whole, frame - Tolerance))) << "frame " << frame;
+        EXPECT_LE(songIndex(heard), songIndex(positionAtFrame(whole, frame + Tolerance))) << "frame " << frame;
+        last = heard;
+    }
+}
+
 TEST(NominalPosition, FollowsTheTunesTimingAndHoldsItsLastRow)
 {
     // Order n starts 480/121 s * n after the start; row 62 of order 26 at
@@ -99,56 +130,5 @@ TEST(WrappingCounter, FollowsWrapsAndStepsBackOfA32BitDeviceCounter)
     WrappingCounter counter{4294966000u, 4294966000};
     for (const Step& s : steps) {
         EXPECT_EQ(s.value, followCounter(counter, s.raw)) << "raw " << s.raw;
-    }
-}
-
-TEST(OutputWatch, AFailedCountHandsOverToTheClockFromTheLastFrameHeard)
-{
-    // Readings every 10 ms of the clock for 3 s; the device counts along with
-    // it until `faultAt`, then at `speed` times the clock: 0 for a device that
-    // stalls, 20 for one that counts its buffers as played as fast as they
-    // come. The song is heard to its end only where `heard`.
-    constexpr std::uint64_t Step = Rate / 100;
-    constexpr std::uint64_t Stall = Rate;
-    constexpr std::uint64_t Ahead = Rate / 4;
-    constexpr std::uint64_t Never = ~std::uint64_t{0};
-    constexpr std::uint64_t End = 3 * Rate - Step;   // the last reading
-    struct Case {
-        const char* what;
-        std::uint64_t faultAt;     // clock frame from which the count goes wrong
-        std::uint64_t speed;       // count frames per clock frame from then on
-        bool heard;                // the whole song has been played by then
-        bool onClock;              // expected at the end
-        std::uint64_t lastFrame;   // expected frame heard at the last reading
-        std::uint64_t slack;       // how far past it: the runaway count read before it was caught
-    };
-    const Case cases[] = {
-        {"plays on", Never, 1, false, false, End, 0},
-        {"stalls mid-song", Rate / 2, 0, false, true, End, 0},
-        {"never starts", 0, 0, false, true, End, 0},
-        {"stops at the song's end", Rate / 2, 0, true, false, Rate / 2, 0},
-        {"stalls for less than the limit", End - Stall + Step, 0, false, false, End - Stall + Step, 0},
-        {"runs away mid-song", Rate / 2, 20, false, true, End, Ahead},
-    };
-    for (const Case& c : cases) {
-        OutputWatch watch;
-        std::uint64_t heard = 0;
-        std::uint64_t previous = 0;
-        for (std::uint64_t clock = 0; clock <= End; clock += Step) {
-            const std::uint64_t played = clock < c.faultAt ? clock : c.faultAt + (clock - c.faultAt) * c.speed;
-            // A reading may step back by a buffer now and then.
-            const std::uint64_t reading = clock % (20 * Step) == 0 && played > BufferFrames ? played - BufferFrames : played;
-            heard = watchOutput(watch, reading, clock, Stall, Ahead, c.heard && clock >= c.faultAt);
-            ASSERT_GE(heard, previous) << c.what << ", clock " << clock;
-            // Before the song's end, never more than a limit off the clock.
-            if (!c.heard) {
-                ASSERT_LE(clock - std::min(clock, heard), Stall + Step) << c.what << ", clock " << clock;
-                ASSERT_LE(heard - std::min(clock, heard), Ahead + Step) << c.what << ", clock " << clock;
-            }
-            previous = heard;
-        }
-        EXPECT_EQ(c.onClock, watch.onClock) << c.what;
-        EXPECT_GE(heard, c.lastFrame) << c.what;
-        EXPECT_LE(heard, c.lastFrame + c.slack) << c.what;
     }
 }

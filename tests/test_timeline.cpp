@@ -43,8 +43,8 @@ TEST(Timeline, CuesAreDecidedOnceAFrameFromThePosition)
     struct Step { std::uint16_t order, row; bool mainScene, scroller, finale, close; };
     const std::vector<Step> steps = {
         {0, 0, false, false, false, false}, {1, 63, false, false, false, false},
-        {3, 0, false, true, false, false},    // the scroller's cue alone raises only its own flag
-        {2, 0, true, true, false, false},     // (order 3 before order 2 does not happen in the song)
+        {2, 0, true, false, false, false}, {2, 63, true, false, false, false},
+        {3, 0, true, true, false, false},
         {4, 0, true, true, false, false}, {24, 63, true, true, false, false},
         {25, 10, true, true, true, false}, {26, 61, true, true, true, false},
         {26, 62, true, true, true, true}, {26, 63, true, true, true, true},
@@ -59,6 +59,29 @@ TEST(Timeline, CuesAreDecidedOnceAFrameFromThePosition)
         EXPECT_EQ(s.scroller, state.scrollerStarted) << at;
         EXPECT_EQ(s.finale, state.finaleRunning) << at;
         EXPECT_EQ(s.close, state.closeCue) << at;
+    }
+}
+
+TEST(Timeline, SceneCuesRiseInTheFirstFrameAtOrAfterTheirOrders)
+{
+    // The orders frames read, in turn; a frame held up for seconds (a
+    // machine swapping, a laptop suspended, a debugger) steps over whole
+    // orders. The frame in which each flag must first be raised.
+    struct Case { const char* what; std::vector<std::uint16_t> orders; std::size_t mainAt, scrollerAt; };
+    const Case cases[] = {
+        {"every order seen", {0, 1, 2, 2, 3, 4}, 2, 4},
+        {"a stall from order 1 over 2 into 3", {0, 1, 3, 4}, 2, 2},
+        {"a stall from order 2 over 3", {1, 2, 4, 5}, 1, 2},
+        {"a stall from order 1 to 5", {1, 5, 6}, 1, 1},
+        {"a stall from the opening into the finale", {0, 25, 26}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        DemoState state;
+        for (std::size_t frame = 0; frame < c.orders.size(); ++frame) {
+            updateCues(state, makeMusicPosition(c.orders[frame], 0));
+            EXPECT_EQ(frame >= c.mainAt, state.mainSceneStarted) << c.what << ", frame " << frame;
+            EXPECT_EQ(frame >= c.scrollerAt, state.scrollerStarted) << c.what << ", frame " << frame;
+        }
     }
 }
 

@@ -166,7 +166,9 @@ freetype_years=$(sed -n 's/^Copyright (C) \([0-9-]*\) by.*/\1/p' "$sources/freet
 min_glibc=$(tools/check-linux-program.sh --min-glibc "$stage/talix-linux-x86_64")
 linux_needs=$(readelf --dynamic --wide "$stage/talix-linux-x86_64" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | tr '\n' ' ')
 windows_imports=$("$triplet-objdump" -p "$stage/talix.exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -uf | tr '\n' ' ')
-build_release=$( (. /etc/os-release && echo "$PRETTY_NAME") )
+# The Linux program is built in tools/build-linux-static.sh's own Debian root,
+# whatever this machine runs.
+build_release=$( (. "$project/build-linux-static/root/etc/os-release" && echo "$PRETTY_NAME") )
 
 # A paragraph of TEXT folded to 78 columns, each line indented by INDENT spaces.
 para() {

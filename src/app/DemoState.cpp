@@ -3,11 +3,9 @@
 void updateCues(DemoState& state, MusicPosition position)
 {
     state.musicPosition = position;
-    if (isMainSceneCue(position)) {
-        state.mainSceneStarted = true;
-    } else if (isScrollerCue(position)) {
-        state.scrollerStarted = true;
-    }
+    // Each flag on its own: a frame that jumps past both orders raises both.
+    state.mainSceneStarted = state.mainSceneStarted || isMainSceneCue(position);
+    state.scrollerStarted = state.scrollerStarted || isScrollerCue(position);
     state.finaleRunning = isFinaleOrder(position);
     // The close cue is only ever tested in a finale frame.
     state.closeCue = state.finaleRunning && isCloseCue(position);

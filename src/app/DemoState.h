@@ -30,8 +30,8 @@ struct DemoState {
 constexpr double RotationStep = 0.02;  // radians per frame
 
 // Stores this frame's music position and decides every cue from it: raises
-// the main-scene and scroller flags at their orders, and says whether the
-// finale runs and whether the demo closes after this frame.
+// the main-scene and scroller flags at or after their orders, and says whether
+// the finale runs and whether the demo closes after this frame.
 void updateCues(DemoState& state, MusicPosition position);
 
 // Frame end: both counters move on by one frame.

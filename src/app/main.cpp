@@ -12,6 +12,7 @@
 
 #include <SFML/Graphics.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <locale>
@@ -58,8 +59,19 @@ int main()
         if (!window.isOpen()) {
             break;
         }
+#ifdef DEMO_SYNC_PROBE
+        // The sync probe's build only: when the main scene's first frame read
+        // its music position, on the steady clock (tools/measure-sync.sh).
+        const bool mainSceneBefore = state.mainSceneStarted;
+        const std::chrono::duration<double> readAt = std::chrono::steady_clock::now().time_since_epoch();
+#endif
         drawFrame(window, state, scene,
                   static_cast<MusicPosition>(BASS_ChannelGetPosition(musicHandle, BASS_POS_MUSIC_ORDER)));
+#ifdef DEMO_SYNC_PROBE
+        if (!mainSceneBefore && state.mainSceneStarted) {
+            std::fprintf(stderr, "cue read %.6f\n", readAt.count());
+        }
+#endif
         // The close cue's frame is drawn but never shown.
         if (state.closeCue) {
             window.close();

@@ -4,6 +4,7 @@
 // time, on a thread of its own, and tells how far playback has got.
 
 #include "music/ModuleFeed.h"
+#include "music/MusicClock.h"
 
 #include <cstdint>
 
@@ -17,9 +18,16 @@ bool audioDeviceAvailable();
 // null when the device still does not open, where the platform can tell.
 AudioOutput* openAudioOutput(ModuleFeed& feed, std::int32_t rate);
 
-// Sample frames played so far, as the device reports them. A device's
-// report may step back a little now and then; callers smooth that out.
-std::uint64_t playedFrames(AudioOutput& output);
+// The device's count as it reports it: the sample frames it has played, and
+// how many of those are still on their way to the listener (the output's
+// latency), where the platform tells; 0 where it does not. The count may
+// step back a little now and then; the music clock smooths that out.
+struct DeviceCount {
+    AudioFrames played = 0;
+    AudioFrames latency = 0;
+};
+
+DeviceCount readDeviceCount(AudioOutput& output);
 
 // Stops playback and releases the device; null is allowed. Waits a second at
 // most: a device that stopped answering (a sound server frozen) is left to

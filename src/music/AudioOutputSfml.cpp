@@ -3,10 +3,11 @@
 
 #include "music/AudioOutput.h"
 
+#include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <SFML/Audio/SoundStream.hpp>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -17,7 +18,7 @@ namespace {
 
 // About 46 ms per buffer: smaller chunks fell behind under load on two cores.
 constexpr std::size_t ChunkFrames = 2048;
-constexpr std::uint64_t MicrosecondsPerSecond = 1000000;
+constexpr sf::Int64 MicrosecondsPerSecond = 1000000;
 // Longest closeAudioOutput waits for the release: OpenAL's device waits on the
 // sound server as it goes, and a server that stopped answering (a frozen
 // PulseAudio) holds it for half a minute. The release then finishes, and frees
@@ -36,6 +37,9 @@ public:
     // From now on the feed is never read again: it may be gone before the
     // stream has stopped.
     void leaveFeed() { feedLeft_.store(true); }
+
+    // The OpenAL source SFML plays the stream on.
+    ALuint source() const { return m_source; }
 
 private:
     bool onGetData(Chunk& data) override
@@ -60,6 +64,7 @@ private:
 struct AudioOutput {
     std::int32_t rate;
     FeedStream stream;
+    LPALGETSOURCEDVSOFT sourceLatency = nullptr;   // null without the extension
 };
 
 bool audioDeviceAvailable()
@@ -77,18 +82,25 @@ bool audioDeviceAvailable()
 AudioOutput* openAudioOutput(ModuleFeed& feed, std::int32_t rate)
 {
     auto* output = new AudioOutput{rate, FeedStream(feed, rate)};
+    if (alIsExtensionPresent("AL_SOFT_source_latency") == AL_TRUE) {
+        output->sourceLatency = reinterpret_cast<LPALGETSOURCEDVSOFT>(alGetProcAddress("alGetSourcedvSOFT"));
+    }
     output->stream.play();
     return output;
 }
 
-// The playing offset jumps by a chunk now and then while buffers are
-// requeued; of two readings the smaller one is the steadier.
-std::uint64_t playedFrames(AudioOutput& output)
+// The offset counts the stream's frames played by OpenAL's mixer; OpenAL
+// Soft's source latency extension tells how long those take to leave the
+// device (its own buffer and, on PulseAudio, the server's and the sink's).
+DeviceCount readDeviceCount(AudioOutput& output)
 {
-    const sf::Int64 first = output.stream.getPlayingOffset().asMicroseconds();
-    const sf::Int64 second = output.stream.getPlayingOffset().asMicroseconds();
-    return static_cast<std::uint64_t>(std::max<sf::Int64>(0, std::min(first, second))) *
-           static_cast<std::uint64_t>(output.rate) / MicrosecondsPerSecond;
+    const sf::Int64 played = output.stream.getPlayingOffset().asMicroseconds();
+    ALdouble offsetAndLatency[2] = {0.0, 0.0};
+    if (output.sourceLatency != nullptr) {
+        output.sourceLatency(output.stream.source(), AL_SEC_OFFSET_LATENCY_SOFT, offsetAndLatency);
+    }
+    return DeviceCount{played * output.rate / MicrosecondsPerSecond,
+                       static_cast<AudioFrames>(offsetAndLatency[1] * output.rate)};
 }
 
 void closeAudioOutput(AudioOutput* output)

@@ -9,12 +9,6 @@
 
 namespace {
 
-// An output whose played count has not moved for a second before the song has
-// been heard to its end (longer than a busy machine's underruns), or has run a
-// quarter of a second ahead of the steady clock (a device's readings jitter by
-// a buffer, 46 ms), has failed: the clock takes over.
-constexpr std::uint64_t StalledOutputFrames = OutputRate;
-constexpr std::uint64_t RunawayOutputFrames = OutputRate / 4;
 constexpr MusicHandle TheModule = 1;
 constexpr MusicHandle NoModule = 0;
 constexpr std::uint64_t NoPosition = ~std::uint64_t{0};
@@ -33,17 +27,19 @@ struct Player {
     ModuleFeed feed;
     std::unique_ptr<AudioOutput, OutputCloser> output;   // null: nothing audible, the steady clock leads
     SteadyClock::time_point startTime;
-    OutputWatch watch;
+    MusicClockLimits limits{};
+    MusicClock clock;
     HeardClock heard;
 };
 
 std::unique_ptr<Player> player;
 
-std::uint64_t clockFrame(const Player& p)
+AudioFrames clockFrame(const Player& p)
 {
     const std::chrono::duration<double> elapsed = SteadyClock::now() - p.startTime;
-    return static_cast<std::uint64_t>(elapsed.count() * p.rate);
+    return steadyAudioFrames(elapsed.count(), p.rate);
 }
+
 
 }
 
@@ -51,6 +47,7 @@ int BASS_Init(int, std::uint32_t freq, std::uint32_t, void*, const void*)
 {
     player = std::make_unique<Player>();
     player->rate = static_cast<std::int32_t>(freq != 0 ? freq : OutputRate);
+    player->limits = musicClockLimits(player->rate);
     player->deviceAvailable = audioDeviceAvailable();
     return player->deviceAvailable ? 1 : 0;
 }
@@ -83,6 +80,7 @@ int BASS_ChannelPlay(MusicHandle handle, int)
     if (player->loaded && player->deviceAvailable) {
         player->output.reset(openAudioOutput(player->feed, player->rate));
     }
+    player->clock = startMusicClock(player->output != nullptr);
     return player->loaded ? 1 : 0;
 }
 
@@ -93,19 +91,28 @@ std::uint64_t BASS_ChannelGetPosition(MusicHandle handle, std::uint32_t mode)
     }
     Player& p = *player;
     if (!p.loaded) {
-        return nominalPosition(clockFrame(p), static_cast<std::uint32_t>(p.rate));
+        return nominalPosition(static_cast<std::uint64_t>(clockFrame(p)), static_cast<std::uint32_t>(p.rate));
     }
-    // A stalled output is left open, unread: closing it could block on the
-    // very device that stopped answering. BASS_Free closes it.
-    const std::uint64_t played = p.output && !p.watch.onClock ? playedFrames(*p.output) : 0;
-    const std::uint64_t clock = clockFrame(p);
+    // A stalled device is still asked, so that it can take over again once it
+    // plays: its query returns at once (within 2 ms from OpenAL Soft with its
+    // server frozen, at once from waveOut under Wine with its server killed),
+    // and a slower answer is ignored for its bracket. One that ran away is
+    // asked no more.
+    DeviceReading reading;
+    reading.clockBefore = clockFrame(p);
+    if (p.output && queriesDevice(p.clock)) {
+        const DeviceCount count = readDeviceCount(*p.output);
+        reading.played = count.played;
+        reading.latency = count.latency;
+    }
+    reading.clockAfter = clockFrame(p);
     std::lock_guard<std::mutex> guard(p.feed.lock);
     const ModuleRenderer& renderer = p.feed.renderer;
-    // Within a video frame of the end: the last count read may fall short of
-    // the rendered total by rounding.
-    const bool songHeard = renderer.ended && played + SamplesPerFrame >= renderer.renderedFrames;
-    const std::uint64_t heard = p.output ? watchOutput(p.watch, played, clock, StalledOutputFrames, RunawayOutputFrames, songHeard) : clock;
-    if (!positionFollowsOutput()) {
+    const AudioFrames songEnd = renderer.ended ? static_cast<AudioFrames>(renderer.renderedFrames) : NoSongEnd;
+    const auto heard = static_cast<std::uint64_t>(advanceMusicClock(p.clock, reading, p.limits, songEnd));
+    // Frames no device will ever play are rendered here to find their rows.
+    // Those of a device that stalled are left for it: it may come back.
+    if (!queriesDevice(p.clock)) {
         renderUntil(p.feed.renderer, heard + 1);
     }
     return heardPosition(p.heard, renderer, heard);
@@ -123,5 +130,5 @@ int BASS_Free()
 
 bool positionFollowsOutput()
 {
-    return player && player->playing && player->output && !player->watch.onClock;
+    return player && player->playing && followsDevice(player->clock);
 }

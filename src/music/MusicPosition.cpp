@@ -17,12 +17,12 @@ std::uint16_t musicRow(MusicPosition position)
 
 bool isMainSceneCue(MusicPosition position)
 {
-    return musicOrder(position) == MainSceneOrder;
+    return musicOrder(position) >= MainSceneOrder;
 }
 
 bool isScrollerCue(MusicPosition position)
 {
-    return musicOrder(position) == ScrollerOrder;
+    return musicOrder(position) >= ScrollerOrder;
 }
 
 bool isBeatRow(MusicPosition position)

@@ -25,10 +25,12 @@ std::uint16_t musicOrder(MusicPosition position);
 // Row number of a position.
 std::uint16_t musicRow(MusicPosition position);
 
-// True on the order that starts the main scene.
+// True from the order that starts the main scene on. At or after, not only on
+// it: a frame held up for a whole order (a machine swapping or suspended)
+// must still start the scene in the first frame past it.
 bool isMainSceneCue(MusicPosition position);
 
-// True on the order that starts the scroller.
+// True from the order that starts the scroller on, for the same reason.
 bool isScrollerCue(MusicPosition position);
 
 // True on rows that are multiples of 8, the beat of the tune.

@@ -1,5 +1,6 @@
 #include "music/OfflineClock.h"
 
+#include "music/MusicClock.h"
 #include "music/PlaybackPosition.h"
 
 bool openOfflineClock(OfflineClock& clock, const void* data, std::size_t size)
@@ -10,7 +11,7 @@ bool openOfflineClock(OfflineClock& clock, const void* data, std::size_t size)
 
 MusicPosition pictureMusicPosition(OfflineClock& clock, std::uint64_t frame)
 {
-    const std::uint64_t heard = (frame - 1) * SamplesPerFrame;
+    const auto heard = static_cast<std::uint64_t>(capturedAudioFrame(frame));
     if (!clock.decoded) {
         return nominalPosition(heard, OutputRate);
     }
@@ -26,7 +27,7 @@ std::uint64_t firstPictureWhere(OfflineClock& clock, std::uint64_t from, bool (*
         }
         // From a picture that starts after the song's end on, nothing changes.
         const bool ended = !clock.decoded || clock.music.ended;
-        if (ended && (frame - 1) * SamplesPerFrame >= songFrames(clock)) {
+        if (ended && static_cast<std::uint64_t>(capturedAudioFrame(frame)) >= songFrames(clock)) {
             return 0;
         }
     }

@@ -2,40 +2,56 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr std::uint64_t LastRow = std::uint64_t{SongOrders} * RowsPerOrder - 1;
+
+// The position of a row counted from the song's start, past the end the last.
+MusicPosition positionOfRow(std::uint64_t row)
+{
+    row = std::min(row, LastRow);
+    return makeMusicPosition(static_cast<std::uint16_t>(row / RowsPerOrder),
+                             static_cast<std::uint16_t>(row % RowsPerOrder));
+}
+
+// The row a position of the tune is, counted from the song's start.
+std::uint64_t rowOf(MusicPosition position)
+{
+    return std::uint64_t{musicOrder(position)} * RowsPerOrder + musicRow(position);
+}
+
+// Orders then rows, as any module plays them: the larger comes later.
+std::uint32_t playOrder(MusicPosition position)
+{
+    return std::uint32_t{musicOrder(position)} << 16 | musicRow(position);
+}
+
+// Whole rows the tune's fixed timing fits into `frames` sample frames.
+std::uint64_t rowsIn(std::uint64_t frames, std::uint64_t rate)
+{
+    return frames * RowSecondsDenominator / (RowSecondsNumerator * rate);
+}
+
+}
+
 MusicPosition heardPosition(HeardClock& clock, const ModuleRenderer& renderer, std::uint64_t playedFrames)
 {
     clock.heardFrame = std::max(clock.heardFrame, playedFrames);
-    return positionAtFrame(renderer, clock.heardFrame);
-}
-
-std::uint64_t watchOutput(OutputWatch& watch, std::uint64_t played, std::uint64_t clock, std::uint64_t stallFrames,
-                          std::uint64_t aheadFrames, bool songHeard)
-{
-    if (!watch.onClock) {
-        // Sound is played no faster than time passes: a count may fall behind
-        // the clock (underruns) but never win back more than its jitter.
-        const std::int64_t lead = static_cast<std::int64_t>(played) - static_cast<std::int64_t>(clock);
-        const std::uint64_t sinceAdvance = clock - watch.clockAtAdvance;
-        watch.leastLead = std::min(watch.leastLead, lead);
-        if (lead > watch.leastLead + static_cast<std::int64_t>(aheadFrames)) {
-            watch.onClock = true;
-        } else if (played > watch.played) {
-            watch.played = played;
-            watch.clockAtAdvance = clock;
-        } else if (!songHeard && sinceAdvance > stallFrames) {
-            watch.onClock = true;
-        }
+    MusicPosition position = positionAtFrame(renderer, clock.heardFrame);
+    if (!renderer.ended && clock.heardFrame >= renderer.renderedFrames) {
+        const RowStart& last = renderer.rowStarts.back();
+        const auto rate = static_cast<std::uint64_t>(renderer.rate);
+        position = positionOfRow(rowOf(last.position) + rowsIn(clock.heardFrame - last.frame, rate));
     }
-    return watch.onClock ? watch.played + (clock - watch.clockAtAdvance) : watch.played;
+    if (playOrder(position) > playOrder(clock.furthest)) {
+        clock.furthest = position;
+    }
+    return clock.furthest;
 }
 
 MusicPosition nominalPosition(std::uint64_t frame, std::uint32_t rate)
 {
-    constexpr std::uint64_t LastRow = std::uint64_t{SongOrders} * RowsPerOrder - 1;
-    const std::uint64_t row =
-        std::min(LastRow, frame * RowSecondsDenominator / (RowSecondsNumerator * std::uint64_t{rate}));
-    return makeMusicPosition(static_cast<std::uint16_t>(row / RowsPerOrder),
-                             static_cast<std::uint16_t>(row % RowsPerOrder));
+    return positionOfRow(rowsIn(frame, rate));
 }
 
 std::uint64_t nominalSongFrames(std::uint32_t rate)

@@ -10,33 +10,19 @@
 
 struct HeardClock {
     std::uint64_t heardFrame = 0;   // sample frames heard; never decreases
+    MusicPosition furthest = 0;     // the latest position answered
 };
 
 // The order and row heard once `playedFrames` sample frames have been played,
-// looked up among the rows the renderer has rendered. A reading below an
-// earlier one (a device's clock can step back by a buffer) is ignored, so the
-// answer never moves backwards; past the song's end it stays on the last row.
+// looked up among the rows the renderer has rendered. Beyond those (a device
+// that stalled, its sound left for it to play when it comes back, while the
+// clock runs on), the rows go on from the last one rendered at the tune's
+// fixed timing. A reading below an earlier one (a device's clock can step
+// back by a buffer) is ignored, and so is a row before one answered already
+// (the fixed timing and the rows rendered later may place a row's start a
+// few sample frames apart either way), so the answer never moves backwards;
+// past the song's end it stays on the last row.
 MusicPosition heardPosition(HeardClock& clock, const ModuleRenderer& renderer, std::uint64_t playedFrames);
-
-// A sound output's played count watched beside the steady clock (both in
-// sample frames). While the count moves with the clock it is the frame heard.
-// Once it has stood still for longer than `stallFrames` before the song's end
-// (a headset unplugged, a sound server stopped or frozen), or has gained on
-// the clock by more than `aheadFrames` (a device that lost its server and
-// counts its buffers as played as fast as they come), the clock carries on
-// from the last frame the count plausibly reached, for good, so that the cues
-// keep their pace.
-struct OutputWatch {
-    std::uint64_t played = 0;          // highest plausible count read
-    std::uint64_t clockAtAdvance = 0;  // the clock when the count last rose
-    std::int64_t leastLead = 0;        // lowest count minus clock read: both start at 0
-    bool onClock = false;              // the count has failed: the clock leads
-};
-
-// The frame heard, given a new reading of the count and of the clock; with
-// `songHeard` (the whole song has been played) a count that stops is no stall.
-std::uint64_t watchOutput(OutputWatch& watch, std::uint64_t played, std::uint64_t clock, std::uint64_t stallFrames,
-                          std::uint64_t aheadFrames, bool songHeard);
 
 // Where the tune's fixed timing puts a sample frame, without the module: its
 // rows one after the other at the tune's speed and tempo, holding the last row

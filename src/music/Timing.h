@@ -7,7 +7,7 @@
 
 constexpr std::uint32_t OutputRate = 44100;      // sample frames per second, live and captured
 constexpr std::uint32_t FramesPerSecond = 60;    // the window's cap, and the capture's clock
-constexpr std::uint64_t SamplesPerFrame = OutputRate / FramesPerSecond;
+constexpr std::uint64_t SamplesPerFrame = OutputRate / FramesPerSecond;   // audio (sample) frames a video frame lasts
 static_assert(OutputRate % FramesPerSecond == 0, "a picture must last a whole number of sample frames");
 
 // The tune plays at speed 3 and tempo 121 throughout, with no timing effect:

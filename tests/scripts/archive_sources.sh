@@ -3,14 +3,15 @@
 # packages from in every form of apt source that apt takes and that reaches
 # the network, and says why when none does. Each case is a folder standing
 # for / (tests/fixtures/apt-sources/CASE: etc/apt and etc/os-release), with
-# the source the builds must fetch from or the words their refusal must hold.
+# the source the builds must fetch from or the words their refusal must hold;
+# "CASE debootstrap" asks for an archive debootstrap can take (http(s) only).
 # Usage: archive_sources.sh PROJECT_DIR
 set -u
 project=$1
 fixtures=$project/tests/fixtures/apt-sources
 failures=0
 
-# CASE|the source chosen, or "refused: " and the words of the message
+# CASE [TAKER]|the source chosen, or "refused: " and the words of the message
 cases=(
     "one-line|http://deb.debian.org/debian/"
     "deb822|https://deb.debian.org/debian"
@@ -29,19 +30,24 @@ cases=(
     "mirror-list-local-only|refused: (mirror+file:///etc/apt/mirrors/debian.list: its mirror list /etc/apt/mirrors/debian.list names no http(s) mirror)"
     "ftp-only|refused: (ftp://ftp.example.org/debian: a transport this build does not take"
     "no-sources|refused: no apt source for a Debian release (main) in"
+    "cloud-mirror-file debootstrap|https://deb.debian.org/debian"
+    "tor-then-network debootstrap|http://deb.debian.org/debian"
+    "tor-then-network|tor+http://2s4yqjx5ul6okpp3f2gaunr2syex5jgbfpfvhxxbbjwnrsvbk5v3qbid.onion/debian"
+    "mirror-http debootstrap|refused: (mirror+https://mirrors.example.org/debian.txt: apt's own transport, and debootstrap takes only http(s))"
 )
 
 for entry in "${cases[@]}"; do
-    name=${entry%%|*} expected=${entry#*|}
+    read -r name taker <<<"${entry%%|*}"
+    expected=${entry#*|}
     # shellcheck disable=SC2034,SC1091 # (script_name begins its messages)
     output=$( (script_name=debian-sources.sh
                . "$project/tools/debian-sources.sh"
-               archive_url "$fixtures/$name") 2>&1)
+               archive_url "$fixtures/$name" "$taker") 2>&1)
     status=$?
     case "$expected" in
         "refused: "*) [ "$status" -ne 0 ] && [[ "$output" == *"${expected#refused: }"* ]] ;;
         *) [ "$status" -eq 0 ] && [ "$output" = "$expected" ] ;;
-    esac || { echo "FAIL: $name: status $status, '$output'; expected $expected"; failures=$((failures + 1)); continue; }
-    echo "ok: $name: $output"
+    esac || { echo "FAIL: $name $taker: status $status, '$output'; expected $expected"; failures=$((failures + 1)); continue; }
+    echo "ok: $name $taker: $output"
 done
 exit "$failures"

@@ -8,9 +8,11 @@ readonly fault_seconds=20
 # The loop's own time from the first frame to the close cue, as the demo
 # reports it: 106.9 s of music, and the music runs in real time before the
 # fault (on what the sink has played: a busy machine's underruns make it lag
-# by a little) and after it (on the steady clock). A clock that stopped with
-# the sound never gets there; one that ran off with a broken device's count
-# gets there early.
+# by a little) and after it (on the steady clock, from the last frame heard:
+# a count that stops is waited for a second first, a frozen server's or a
+# killed one's under Wine; one that runs off is not). A clock that stopped
+# with the sound never gets there; one that ran off with a broken device's
+# count gets there early.
 readonly least_loop_seconds=106.5 most_loop_seconds=115
 # Seconds from the window closing to the process's end: releasing the music
 # and the window. A release that waits on the frozen server takes 30 s.
