@@ -46,15 +46,15 @@ run_logged() {
     fi
 }
 
-# Each Debian release suite that the apt sources under ROOT (a folder standing
+# Each Debian release suite that the apt sources under SYSTEM (a folder standing
 # for /: empty for this machine's own) name, with each source URI that serves
 # it, as "suite uri" lines: one-line .list files and deb822 .sources files,
 # main component only, without -updates, -security and the like.
 release_sources() {
-    local root=$1 one_line=() deb822=() file
-    [ -f "$root/etc/apt/sources.list" ] && one_line+=("$root/etc/apt/sources.list")
-    for file in "$root"/etc/apt/sources.list.d/*.list; do [ -f "$file" ] && one_line+=("$file"); done
-    for file in "$root"/etc/apt/sources.list.d/*.sources; do [ -f "$file" ] && deb822+=("$file"); done
+    local system=$1 one_line=() deb822=() file
+    [ -f "$system/etc/apt/sources.list" ] && one_line+=("$system/etc/apt/sources.list")
+    for file in "$system"/etc/apt/sources.list.d/*.list; do [ -f "$file" ] && one_line+=("$file"); done
+    for file in "$system"/etc/apt/sources.list.d/*.sources; do [ -f "$file" ] && deb822+=("$file"); done
     if [ ${#one_line[@]} -gt 0 ]; then
         awk '
             /^[ \t]*deb(-src)?[ \t]/ {
@@ -137,7 +137,7 @@ mirror_list_uris() {
 }
 
 # What TAKER (apt or debootstrap) is to fetch from for the source URI URI
-# of the apt sources under ROOT: prints it (status 0), or why that source
+# of the apt sources under SYSTEM: prints it (status 0), or why that source
 # cannot serve (status 1).
 #   http://, https://          the archive itself
 #   mirror+file:, mirror+copy: a mirror list on this machine: its first
@@ -149,7 +149,7 @@ mirror_list_uris() {
 #   file:, copy:, cdrom:       refused: a local archive or an installation
 #                              disc holds only what was put on it
 source_archive() {
-    local root=$1 uri=$2 taker=$3
+    local system=$1 uri=$2 taker=$3
     case "$uri" in
         http://*|https://*)
             [[ "$uri" =~ $plain_uri ]] || { echo "not a plain URI"; return 1; }
@@ -164,9 +164,9 @@ source_archive() {
             local list=${uri#mirror+*:} entry
             [[ "$list" == ///* ]] && list=${list#//}
             [[ "$list" == /* ]] || { echo "not a mirror list on this machine"; return 1; }
-            [ -r "$root$list" ] || { echo "its mirror list $list is missing"; return 1; }
+            [ -r "$system$list" ] || { echo "its mirror list $list is missing"; return 1; }
             local entries
-            entries=$(mirror_list_uris "$root$list") || { echo "its mirror list $list cannot be read"; return 1; }
+            entries=$(mirror_list_uris "$system$list") || { echo "its mirror list $list cannot be read"; return 1; }
             while read -r entry; do
                 case "$entry" in
                     http://*|https://*) [[ "$entry" =~ $plain_uri ]] && { echo "$entry"; return 0; } ;;
@@ -181,26 +181,26 @@ source_archive() {
     esac
 }
 
-# The source to fetch from, for the apt sources under ROOT (empty: this
+# The source to fetch from, for the apt sources under SYSTEM (empty: this
 # machine's) and TAKER (apt, the default, or debootstrap): the first that can
 # serve among those the apt sources name for bookworm itself, else for the
-# release ROOT runs, else for any release.
+# release SYSTEM runs, else for any release.
 archive_url() {
-    local root=$1 taker=${2:-apt} sources codename wanted suite uri archive refused=()
-    sources=$(release_sources "$root")
-    [ -n "$sources" ] || die "no apt source for a Debian release (main) in $root/etc/apt/sources.list or $root/etc/apt/sources.list.d"
-    codename=$( (. "$root/etc/os-release" && echo "${VERSION_CODENAME:-}") 2>/dev/null || true)
+    local system=$1 taker=${2:-apt} sources codename wanted suite uri archive refused=()
+    sources=$(release_sources "$system")
+    [ -n "$sources" ] || die "no apt source for a Debian release (main) in $system/etc/apt/sources.list or $system/etc/apt/sources.list.d"
+    codename=$( (. "$system/etc/os-release" && echo "${VERSION_CODENAME:-}") 2>/dev/null || true)
     for wanted in "$debian_suite" "$codename" any; do
         while read -r suite uri; do
             [ "$wanted" = any ] || [ "$suite" = "$wanted" ] || continue
-            if archive=$(source_archive "$root" "$uri" "$taker"); then
+            if archive=$(source_archive "$system" "$uri" "$taker"); then
                 echo "$archive"
                 return 0
             fi
             [ "$wanted" = any ] && refused+=("$uri: $archive")
         done <<<"$sources"
     done
-    die "no apt source reaches a Debian archive over the network ($(printf '%s\n' "${refused[@]}" | awk '!seen[$0]++' | paste -sd ';' | sed 's/;/; /g')); add one, e.g. the line 'deb http://deb.debian.org/debian $debian_suite main' to $root/etc/apt/sources.list"
+    die "no apt source reaches a Debian archive over the network ($(printf '%s\n' "${refused[@]}" | awk '!seen[$0]++' | paste -sd ';' | sed 's/;/; /g')); add one, e.g. the line 'deb http://deb.debian.org/debian $debian_suite main' to $system/etc/apt/sources.list"
 }
 
 # Fetches the three source packages into sources/ once, and again when the
@@ -225,10 +225,9 @@ fetch_sources() {
     )
     run_logged apt-update apt-get -q "${apt_options[@]}" update
     local indexes
-    indexes=$(apt-get "${apt_options[@]}" indextargets --format '$(FILENAME)' 'Created-By: Sources')
-    [ -n "$indexes" ] || die "apt fetched no Sources index of Debian $debian_suite from $url (see $logs/apt-update.log)"
-    # shellcheck disable=SC2086
-    check_pins < <(/usr/lib/apt/apt-helper cat-file $indexes)
+    mapfile -t indexes < <(apt-get "${apt_options[@]}" indextargets --format '$(FILENAME)' 'Created-By: Sources')
+    [ ${#indexes[@]} -gt 0 ] || die "apt fetched no Sources index of Debian $debian_suite from $url (see $logs/apt-update.log)"
+    check_pins < <(/usr/lib/apt/apt-helper cat-file "${indexes[@]}")
     local wanted=() pin package version
     for pin in "${pinned_sources[@]}"; do
         read -r package version _ <<<"$pin"
