@@ -98,8 +98,12 @@ if ! $in_root; then
         echo "Making the Debian $root_suite build root in $root from $url (a few minutes, once)"
         rm -f "$out/root.stamp" "$out/root-packages.txt" "$logs/root.log"
         "${as_root[@]}" rm -rf "$root"
+        "${as_root[@]}" mkdir -p "$root"
+        local target
+        target=$(blank_free_path "$root")
         run_logged root "${as_root[@]}" debootstrap --variant=minbase --keyring="$archive_keyring" \
-            --include="$(IFS=,; echo "${root_packages[*]}")" "$root_suite" "$root" "$url"
+            --include="$(IFS=,; echo "${root_packages[*]}")" "$root_suite" "$target" "$url"
+        [ "$target" = "$root" ] || rm -f "$target"
         "${as_root[@]}" chroot "$root" dpkg-query -W -f '${Package} ${Version}\n' >"$out/root-packages.txt"
         echo "$description" >"$out/root.stamp"
         echo "Debian $root_suite build root made in $((SECONDS - start)) s"

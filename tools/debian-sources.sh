@@ -107,6 +107,19 @@ check_tree_path() {
         die "the tree's path '$1' has a character the dependencies' builds cannot take (\\ \" # \$ & ' \` or a tab or line break); clone or move the tree to a path without them"
 }
 
+# A path to the folder PATH with no blank in it, for debootstrap, which
+# splits its target's path at blanks: PATH itself, or a new link to it in
+# /tmp, which the caller removes.
+blank_free_path() {
+    if [[ "$1" != *[[:space:]]* ]]; then
+        echo "$1"
+        return 0
+    fi
+    local link
+    link=$(mktemp -u /tmp/talix-root.XXXXXX)
+    ln -s "$1" "$link" && echo "$link"
+}
+
 # Characters a source URI may have in the private source list: no blanks,
 # brackets or comment signs.
 readonly plain_uri='^[a-z+]+://[A-Za-z0-9._~:/%+-]+$'
