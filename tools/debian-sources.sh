@@ -162,19 +162,19 @@ mirror_list_uris() {
 #   file:, copy:, cdrom:       refused: a local archive or an installation
 #                              disc holds only what was put on it
 source_archive() {
-    local system=$1 uri=$2 taker=$3
-    case "$uri" in
+    local system=$1 source_uri=$2 taker=$3
+    case "$source_uri" in
         http://*|https://*)
-            [[ "$uri" =~ $plain_uri ]] || { echo "not a plain URI"; return 1; }
-            echo "$uri"
+            [[ "$source_uri" =~ $plain_uri ]] || { echo "not a plain URI"; return 1; }
+            echo "$source_uri"
             ;;
         mirror://*|mirror+http://*|mirror+https://*|tor+http://*|tor+https://*)
             [ "$taker" = apt ] || { echo "apt's own transport, and debootstrap takes only http(s)"; return 1; }
-            [[ "$uri" =~ $plain_uri ]] || { echo "not a plain URI"; return 1; }
-            echo "$uri"
+            [[ "$source_uri" =~ $plain_uri ]] || { echo "not a plain URI"; return 1; }
+            echo "$source_uri"
             ;;
         mirror+file:*|mirror+copy:*)
-            local list=${uri#mirror+*:} entry
+            local list=${source_uri#mirror+*:} entry
             [[ "$list" == ///* ]] && list=${list#//}
             [[ "$list" == /* ]] || { echo "not a mirror list on this machine"; return 1; }
             [ -r "$system$list" ] || { echo "its mirror list $list is missing"; return 1; }
@@ -199,18 +199,18 @@ source_archive() {
 # serve among those the apt sources name for bookworm itself, else for the
 # release SYSTEM runs, else for any release.
 archive_url() {
-    local system=$1 taker=${2:-apt} sources codename wanted suite uri archive refused=()
+    local system=$1 taker=${2:-apt} sources codename wanted source_suite source_uri archive refused=()
     sources=$(release_sources "$system")
     [ -n "$sources" ] || die "no apt source for a Debian release (main) in $system/etc/apt/sources.list or $system/etc/apt/sources.list.d"
     codename=$( (. "$system/etc/os-release" && echo "${VERSION_CODENAME:-}") 2>/dev/null || true)
     for wanted in "$debian_suite" "$codename" any; do
-        while read -r suite uri; do
-            [ "$wanted" = any ] || [ "$suite" = "$wanted" ] || continue
-            if archive=$(source_archive "$system" "$uri" "$taker"); then
+        while read -r source_suite source_uri; do
+            [ "$wanted" = any ] || [ "$source_suite" = "$wanted" ] || continue
+            if archive=$(source_archive "$system" "$source_uri" "$taker"); then
                 echo "$archive"
                 return 0
             fi
-            [ "$wanted" = any ] && refused+=("$uri: $archive")
+            [ "$wanted" = any ] && refused+=("$source_uri: $archive")
         done <<<"$sources"
     done
     die "no apt source reaches a Debian archive over the network ($(printf '%s\n' "${refused[@]}" | awk '!seen[$0]++' | paste -sd ';' | sed 's/;/; /g')); add one, e.g. the line 'deb http://deb.debian.org/debian $debian_suite main' to $system/etc/apt/sources.list"
