@@ -147,6 +147,8 @@ TEST(AudioNoOutput, ClockStillAdvancesInRealTimeAndNothingIsPrinted)
     BASS_Free();
     expectRealTime();
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Not one byte: no sound device is a normal case for the demo, and any
+    // line the audio layer or OpenAL wrote would reach the user's terminal.
     const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_LT(printed.size(), 200u) << printed.substr(0, 400);
+    EXPECT_EQ("", printed);
 }

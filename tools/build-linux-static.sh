@@ -57,6 +57,7 @@ done
 
 cd "$(dirname "$0")/.."
 readonly project=$PWD
+check_tree_path "$project"
 readonly out=$project/build-linux-static
 readonly toolchain=$project/cmake/linux-static-x86_64.cmake
 [ "$(uname -m)" = x86_64 ] || die "this builds x86_64 programs on an x86_64 machine; this one is $(uname -m)"
@@ -87,8 +88,7 @@ if ! $in_root; then
     # changes; the stamp is written last, so a broken attempt is made again.
     make_root() {
         local url description start
-        url=$(archive_url)
-        [ -n "$url" ] || die "no apt source for a Debian release (main) in /etc/apt/sources.list or /etc/apt/sources.list.d"
+        url=$(archive_url "" debootstrap) || exit 1
         description="$root_suite $url minbase ${root_packages[*]}"
         if [ -f "$out/root.stamp" ] && [ "$(cat "$out/root.stamp")" = "$description" ]; then
             echo "Debian $root_suite build root: already made"
@@ -98,8 +98,12 @@ if ! $in_root; then
         echo "Making the Debian $root_suite build root in $root from $url (a few minutes, once)"
         rm -f "$out/root.stamp" "$out/root-packages.txt" "$logs/root.log"
         "${as_root[@]}" rm -rf "$root"
+        "${as_root[@]}" mkdir -p "$root"
+        local target
+        target=$(blank_free_path "$root")
         run_logged root "${as_root[@]}" debootstrap --variant=minbase --keyring="$archive_keyring" \
-            --include="$(IFS=,; echo "${root_packages[*]}")" "$root_suite" "$root" "$url"
+            --include="$(IFS=,; echo "${root_packages[*]}")" "$root_suite" "$target" "$url"
+        [ "$target" = "$root" ] || rm -f "$target"
         "${as_root[@]}" chroot "$root" dpkg-query -W -f '${Package} ${Version}\n' >"$out/root-packages.txt"
         echo "$description" >"$out/root.stamp"
         echo "Debian $root_suite build root made in $((SECONDS - start)) s"
@@ -151,8 +155,10 @@ readonly prefix=$out/deps
 readonly stamps=$out/stamps
 readonly logs=$out/logs
 # Paths of the tree never reach the objects: the same sources give the same
-# bytes wherever they are built.
-readonly path_flags="-ffile-prefix-map=$project=."
+# bytes wherever they are built. Quoted for the shell, which runs make's
+# commands, so that a path with a blank stays one flag.
+path_flags=$(printf '%q' "-ffile-prefix-map=$project=.")
+readonly path_flags
 target_cmake_options=(-DCMAKE_C_FLAGS="$path_flags" -DCMAKE_CXX_FLAGS="$path_flags")
 target_configure_options=()
 target_configure_env=()

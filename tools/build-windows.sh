@@ -34,6 +34,7 @@ done
 
 cd "$(dirname "$0")/.."
 readonly project=$PWD
+check_tree_path "$project"
 readonly out=$project/build-windows
 readonly apt_dir=$out/apt
 readonly sources_dir=$out/sources

@@ -13,9 +13,11 @@
 # its target: the arrays target_cmake_options (added to every CMake
 # configuration), target_configure_options and target_configure_env (added to
 # libopenmpt's configure and its environment), target_compile_flags
-# (added to every compilation, and recorded in every stamp; may be empty) and
-# target_compiler (the compiler's and C library's package versions, recorded
-# in every stamp: another compiler builds the dependencies again).
+# (added to every compilation, and recorded in every stamp; may be empty;
+# quoted as for the shell, so that a flag naming a path with a blank stays
+# one flag: printf %q) and target_compiler (the compiler's and C library's
+# package versions, recorded in every stamp: another compiler builds the
+# dependencies again).
 
 # Suite whose source packages hold the versions the builds are made and tested
 # with, on Debian 12 and 13 alike.
@@ -44,14 +46,15 @@ run_logged() {
     fi
 }
 
-# Each Debian release suite this machine's apt sources name with the archive
-# that serves it, as "suite url" lines: one-line .list files and deb822
-# .sources files, main component only, without -updates, -security and the like.
+# Each Debian release suite that the apt sources under SYSTEM (a folder standing
+# for /: empty for this machine's own) name, with each source URI that serves
+# it, as "suite uri" lines: one-line .list files and deb822 .sources files,
+# main component only, without -updates, -security and the like.
 release_sources() {
-    local one_line=() deb822=() file
-    [ -f /etc/apt/sources.list ] && one_line+=(/etc/apt/sources.list)
-    for file in /etc/apt/sources.list.d/*.list; do [ -f "$file" ] && one_line+=("$file"); done
-    for file in /etc/apt/sources.list.d/*.sources; do [ -f "$file" ] && deb822+=("$file"); done
+    local system=$1 one_line=() deb822=() file
+    [ -f "$system/etc/apt/sources.list" ] && one_line+=("$system/etc/apt/sources.list")
+    for file in "$system"/etc/apt/sources.list.d/*.list; do [ -f "$file" ] && one_line+=("$file"); done
+    for file in "$system"/etc/apt/sources.list.d/*.sources; do [ -f "$file" ] && deb822+=("$file"); done
     if [ ${#one_line[@]} -gt 0 ]; then
         awk '
             /^[ \t]*deb(-src)?[ \t]/ {
@@ -65,40 +68,152 @@ release_sources() {
             }' "${one_line[@]}"
     fi
     for file in "${deb822[@]}"; do
+        # A line that starts with a blank continues the field before it.
         awk '
-            function flush(   n, i, suite, uri) {
-                if (uris != "" && tolower(enabled) != "no" && (" " components " ") ~ / main /) {
-                    split(uris, uri, /[ \t]+/)
-                    n = split(suites, suite, /[ \t]+/)
-                    for (i = 1; i <= n; ++i) if (suite[i] ~ /^[a-z]+$/) print suite[i], uri[1]
+            function words(text, list) {
+                gsub(/^[ \t]+|[ \t]+$/, "", text)
+                return text == "" ? 0 : split(text, list, /[ \t]+/)
+            }
+            function flush(   n, m, i, j, main, suite, uri, component) {
+                main = 0
+                m = words(field["components"], component)
+                for (i = 1; i <= m; ++i) if (component[i] == "main") main = 1
+                if (main && tolower(field["enabled"]) != "no") {
+                    m = words(field["uris"], uri)
+                    n = words(field["suites"], suite)
+                    for (i = 1; i <= n; ++i) if (suite[i] ~ /^[a-z]+$/) for (j = 1; j <= m; ++j) print suite[i], uri[j]
                 }
-                uris = ""; suites = ""; components = ""; enabled = ""
+                split("", field)
+                key = ""
             }
             /^[ \t]*#/ { next }
             /^[ \t]*$/ { flush(); next }
+            /^[ \t]/ { if (key != "") field[key] = field[key] " " $0; next }
             {
                 key = tolower($0); sub(/:.*/, "", key)
                 value = $0; sub(/^[^:]*:[ \t]*/, "", value); sub(/[ \t]+$/, "", value)
-                if (key == "uris") uris = value
-                else if (key == "suites") suites = value
-                else if (key == "components") components = value
-                else if (key == "enabled") enabled = value
+                field[key] = value
             }
             END { flush() }' "$file"
     done
 }
 
-# The archive to take the sources from: the one the apt sources name for
-# bookworm itself, else for the release this machine runs, else for the first
-# release they name.
+# Stops at once when the tree's path PATH has a character the dependencies'
+# builds cannot take: automake refuses these in its build folder's path, and
+# make and the compilers' option files would read them as quotes, comments or
+# expansions. A blank is fine.
+check_tree_path() {
+    [[ "$1" != *[\\\"#\$\&\'\`]* && "$1" != *[$'\t\n']* ]] ||
+        die "the tree's path '$1' has a character the dependencies' builds cannot take (\\ \" # \$ & ' \` or a tab or line break); clone or move the tree to a path without them"
+}
+
+# A path to the folder PATH with no blank in it, for debootstrap, which
+# splits its target's path at blanks: PATH itself, or a new link to it in
+# /tmp, which the caller removes.
+blank_free_path() {
+    if [[ "$1" != *[[:space:]]* ]]; then
+        echo "$1"
+        return 0
+    fi
+    local link
+    link=$(mktemp -u /tmp/talix-root.XXXXXX)
+    ln -s "$1" "$link" && echo "$link"
+}
+
+# Characters a source URI may have in the private source list: no blanks,
+# brackets or comment signs.
+readonly plain_uri='^[a-z+]+://[A-Za-z0-9._~:/%+-]+$'
+
+# The URIs of a mirror list (apt's mirror+file: one URI a line, metadata after
+# a tab or blank, # comments; compressed as its name says), in the order apt
+# tries them: lowest "priority:" first, without one last, in the list's order
+# where they are equal (apt picks among those at random).
+mirror_list_uris() {
+    local list=$1 reader=(cat)
+    case "$list" in
+        *.gz) reader=(gzip -dc) ;;
+        *.xz) reader=(xz -dc) ;;
+        *.bz2) reader=(bzip2 -dc) ;;
+        *.lzma) reader=(xz --format=lzma -dc) ;;
+        *.zst) reader=(zstd -dc) ;;
+        *.lz4) reader=(lz4 -dc) ;;
+    esac
+    local text
+    text=$("${reader[@]}" <"$list") || return 1
+    printf '%s\n' "$text" | awk '
+        /^[ \t]*(#|$)/ { next }
+        {
+            priority = "none"
+            for (i = 2; i <= NF; ++i) if ($i ~ /^priority:[0-9]+$/) priority = substr($i, 10) + 0
+            print (priority == "none" ? 1 : 0), priority, NR, $1
+        }' | sort -k1,1n -k2,2n -k3,3n | awk '{ print $4 }'
+}
+
+# What TAKER (apt or debootstrap) is to fetch from for the source URI URI
+# of the apt sources under SYSTEM: prints it (status 0), or why that source
+# cannot serve (status 1).
+#   http://, https://          the archive itself
+#   mirror+file:, mirror+copy: a mirror list on this machine: its first
+#                              http(s) mirror in apt's order
+#   mirror://, mirror+http(s)://, tor+http(s)://
+#                              passed on to apt as they are: the mirror list is
+#                              on the network, or the transport is apt's own;
+#                              refused for debootstrap, which takes only http(s)
+#   file:, copy:, cdrom:       refused: a local archive or an installation
+#                              disc holds only what was put on it
+source_archive() {
+    local system=$1 source_uri=$2 taker=$3
+    case "$source_uri" in
+        http://*|https://*)
+            [[ "$source_uri" =~ $plain_uri ]] || { echo "not a plain URI"; return 1; }
+            echo "$source_uri"
+            ;;
+        mirror://*|mirror+http://*|mirror+https://*|tor+http://*|tor+https://*)
+            [ "$taker" = apt ] || { echo "apt's own transport, and debootstrap takes only http(s)"; return 1; }
+            [[ "$source_uri" =~ $plain_uri ]] || { echo "not a plain URI"; return 1; }
+            echo "$source_uri"
+            ;;
+        mirror+file:*|mirror+copy:*)
+            local list=${source_uri#mirror+*:} entry
+            [[ "$list" == ///* ]] && list=${list#//}
+            [[ "$list" == /* ]] || { echo "not a mirror list on this machine"; return 1; }
+            [ -r "$system$list" ] || { echo "its mirror list $list is missing"; return 1; }
+            local entries
+            entries=$(mirror_list_uris "$system$list") || { echo "its mirror list $list cannot be read"; return 1; }
+            while read -r entry; do
+                case "$entry" in
+                    http://*|https://*) [[ "$entry" =~ $plain_uri ]] && { echo "$entry"; return 0; } ;;
+                esac
+            done <<<"$entries"
+            echo "its mirror list $list names no http(s) mirror"
+            return 1
+            ;;
+        file:*|copy:*) echo "a local archive, not a network one"; return 1 ;;
+        cdrom:*) echo "an installation disc, not a network archive"; return 1 ;;
+        *) echo "a transport this build does not take (http, https, mirror, mirror+file, mirror+http(s), tor+http(s))"; return 1 ;;
+    esac
+}
+
+# The source to fetch from, for the apt sources under SYSTEM (empty: this
+# machine's) and TAKER (apt, the default, or debootstrap): the first that can
+# serve among those the apt sources name for bookworm itself, else for the
+# release SYSTEM runs, else for any release.
 archive_url() {
-    local sources codename chosen
-    sources=$(release_sources)
-    codename=$( (. /etc/os-release && echo "${VERSION_CODENAME:-}") 2>/dev/null || true)
-    chosen=$(printf '%s\n' "$sources" | awk -v suite="$debian_suite" '$1 == suite { print $2; exit }')
-    [ -n "$chosen" ] || chosen=$(printf '%s\n' "$sources" | awk -v suite="$codename" '$1 == suite { print $2; exit }')
-    [ -n "$chosen" ] || chosen=$(printf '%s\n' "$sources" | awk 'NF == 2 { print $2; exit }')
-    echo "$chosen"
+    local system=$1 taker=${2:-apt} sources codename wanted source_suite source_uri archive refused=()
+    sources=$(release_sources "$system")
+    [ -n "$sources" ] || die "no apt source for a Debian release (main) in $system/etc/apt/sources.list or $system/etc/apt/sources.list.d"
+    codename=$( (. "$system/etc/os-release" && echo "${VERSION_CODENAME:-}") 2>/dev/null || true)
+    for wanted in "$debian_suite" "$codename" any; do
+        while read -r source_suite source_uri; do
+            [ "$wanted" = any ] || [ "$source_suite" = "$wanted" ] || continue
+            if archive=$(source_archive "$system" "$source_uri" "$taker"); then
+                echo "$archive"
+                return 0
+            fi
+            [ "$wanted" = any ] && refused+=("$source_uri: $archive")
+        done <<<"$sources"
+    done
+    die "no apt source reaches a Debian archive over the network ($(printf '%s\n' "${refused[@]}" | awk '!seen[$0]++' | paste -sd ';' | sed 's/;/; /g')); add one, e.g. the line 'deb http://deb.debian.org/debian $debian_suite main' to $system/etc/apt/sources.list"
 }
 
 # Fetches the three source packages into sources/ once, and again when the
@@ -107,9 +222,7 @@ archive_url() {
 # list, state and cache folders keep this machine's own apt set-up untouched.
 fetch_sources() {
     local url
-    url=$(archive_url)
-    [ -n "$url" ] || die "no apt source for a Debian release (main) in /etc/apt/sources.list or /etc/apt/sources.list.d"
-    [[ "$url" =~ ^https?://[A-Za-z0-9._~:/%+-]+$ ]] || die "the archive URL '$url' from the apt sources is not a plain http(s) URL"
+    url=$(archive_url "") || exit 1
     local stamp=$stamps/sources stamp_text="$debian_suite $url ${pinned_sources[*]}"
     [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ] && return 0
     echo "Fetching the source packages of Debian $debian_suite from $url"
@@ -125,10 +238,9 @@ fetch_sources() {
     )
     run_logged apt-update apt-get -q "${apt_options[@]}" update
     local indexes
-    indexes=$(apt-get "${apt_options[@]}" indextargets --format '$(FILENAME)' 'Created-By: Sources')
-    [ -n "$indexes" ] || die "apt fetched no Sources index of Debian $debian_suite from $url (see $logs/apt-update.log)"
-    # shellcheck disable=SC2086
-    check_pins < <(/usr/lib/apt/apt-helper cat-file $indexes)
+    mapfile -t indexes < <(apt-get "${apt_options[@]}" indextargets --format '$(FILENAME)' 'Created-By: Sources')
+    [ ${#indexes[@]} -gt 0 ] || die "apt fetched no Sources index of Debian $debian_suite from $url (see $logs/apt-update.log)"
+    check_pins < <(/usr/lib/apt/apt-helper cat-file "${indexes[@]}")
     local wanted=() pin package version
     for pin in "${pinned_sources[@]}"; do
         read -r package version _ <<<"$pin"
@@ -265,6 +377,10 @@ build_openmpt() {
         --without-zlib --without-mpg123 --without-ogg --without-vorbis --without-vorbisfile
         --without-portaudio --without-portaudiocpp --without-pulseaudio --without-sndfile --without-flac
     )
+    # The sources by a path relative to the build tree: automake refuses a
+    # source path with a blank in it, and __FILE__, which libopenmpt keeps in
+    # its messages, then names no folder of this machine.
+    options+=(--srcdir="$(realpath -m --relative-to="$work_dir/openmpt" "$src_dir/openmpt")")
     # Without -g: configure's default flags add debug information that makes
     # the static library 130 MB and every program linked with it 100 MB.
     local compile_flags="-O2${target_compile_flags:+ $target_compile_flags}"
@@ -279,12 +395,23 @@ build_openmpt() {
     unpack openmpt "$dsc"
     rm -rf "$work_dir/openmpt"
     mkdir -p "$work_dir/openmpt"
+    # configure splits CFLAGS at every blank, quotes or not; the compiler
+    # reads them from a file of its own (@FILE) instead, as the shell would.
+    # Every compilation runs in the build tree, where the file is.
+    printf '%s\n' "$compile_flags" >"$work_dir/openmpt/compile-flags"
     (cd "$work_dir/openmpt" && run_logged openmpt env "${target_configure_env[@]}" \
-        CFLAGS="$compile_flags" CXXFLAGS="$compile_flags" \
+        CFLAGS=@compile-flags CXXFLAGS=@compile-flags \
         PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH= \
         "$src_dir/openmpt/configure" --prefix="$prefix" "${options[@]}")
     run_logged openmpt make -C "$work_dir/openmpt" -j"$jobs"
-    run_logged openmpt make -C "$work_dir/openmpt" install
+    # The library goes in by hand: libtool's install step splits its target
+    # folder at a blank. It is the only thing libtool installs (the .la file,
+    # which nothing here reads, is left out); make installs the rest.
+    run_logged openmpt make -C "$work_dir/openmpt" install-data
+    run_logged openmpt install -D -m 644 "$work_dir/openmpt/.libs/libopenmpt.a" "$prefix/lib/libopenmpt.a"
+    # pkg-config splits the paths it gives at every blank the .pc file leaves
+    # unescaped.
+    sed -i '/^prefix=/s/ /\\ /g' "$prefix/lib/pkgconfig/libopenmpt.pc"
     echo "$description" >"$stamps/openmpt"
     echo "libopenmpt $version: built in $((SECONDS - start)) s"
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian (12 or 13) packages that are missing from the list given
-# as arguments; runs apt-get as root, through sudo otherwise. When another
-# package manager holds apt's lock (a desktop's automatic updates, just after
-# it boots), it says so and waits for it instead of failing.
+# as arguments; runs apt-get as root, through sudo otherwise (without sudo it
+# says what to run as root instead). When another package manager holds apt's
+# lock (a desktop's automatic updates, just after it boots), it says so and
+# waits for it instead of failing.
 set -euo pipefail
 readonly script_name=install-deps.sh
 # Seconds to wait for a held lock: automatic updates can run for many minutes.
@@ -17,7 +18,17 @@ for package in "$@"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        cat >&2 <<EOF
+$script_name: missing packages: ${missing[*]}
+$script_name: only root can install them, and this machine has no sudo; run this as root, then try again:
+    su -c 'apt-get update && apt-get install --no-install-recommends ${missing[*]}'
+EOF
+        exit 1
+    fi
+    sudo=(sudo)
+fi
 # apt-get waits for the dpkg lock itself with this option, saying so every
 # few seconds ("Waiting for cache lock: ... held by process ...").
 apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o "DPkg::Lock::Timeout=$lock_wait_seconds")

@@ -15,8 +15,10 @@
 # the same commit give the same bytes: file times and the Windows program's
 # PE time stamp are the commit's, and the tree's path is mapped out of what
 # the compiler writes.
-# Before it says the release is made it checks the programs' imports and
-# needed libraries, the texts' widths and characters, and the checksums.
+# The release is made aside (dist/release/talix-VERSION.partial.*) and checked
+# (tools/check-release.sh: the programs' imports and needed libraries, the
+# texts' widths and characters, the checksums) before it replaces the last
+# one; a run that fails leaves the last release as it was.
 set -euo pipefail
 export LC_ALL=C
 
@@ -54,7 +56,7 @@ for argument in "$@"; do
     case "$argument" in
         --video) video=true ;;
         --video-4k) video=true video_4k=true ;;
-        -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) die "unknown argument '$argument' (try --help)" ;;
     esac
 done
@@ -77,7 +79,6 @@ fi
 readonly name=talix-$version
 readonly release_dir=$project/dist/release
 readonly folder=$release_dir/$name
-readonly stage=$release_dir/$name.partial
 readonly archive=$release_dir/$name.zip
 readonly linux_build=$project/build-linux-static/demo
 readonly windows_build=$project/build-windows/talix
@@ -100,20 +101,35 @@ fi
 tools/build-windows.sh --deps-only
 # Its own build folder beside build-windows.sh's: the release's talix.exe is
 # linked without a time stamp (the PE header otherwise carries the link time),
-# and the tree's path is mapped away from what the compiler writes.
+# and the tree's path is mapped away from what the compiler writes (the flag
+# quoted for the shell that runs make's commands: the path may have a blank).
 echo "Building talix.exe"
 cmake -S "$project" -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$project/cmake/mingw-w64-x86_64.cmake" \
     -DWINDOWS_DEPS_PREFIX="$windows_deps" -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF \
-    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$project=." \
+    -DCMAKE_CXX_FLAGS="$(printf '%q' "-ffile-prefix-map=$project=.")" \
     -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,--no-insert-timestamp >"$windows_build.log" 2>&1 ||
     { tail -n 20 "$windows_build.log" >&2; die "configuring talix.exe failed (whole log: $windows_build.log)"; }
 cmake --build "$windows_build" -j"$jobs" --target demo >>"$windows_build.log" 2>&1 ||
     { tail -n 20 "$windows_build.log" >&2; die "building talix.exe failed (whole log: $windows_build.log)"; }
 
-rm -rf "$stage" "$folder" "$archive"
-mkdir -p "$stage"
+# The new release is made aside, in a folder of its own beside the last one,
+# and takes the last one's place only once it is whole and checked: a run that
+# fails or is stopped leaves the last release as it was, and nothing of its own.
+mkdir -p "$release_dir"
+aside=$(mktemp -d "$release_dir/$name.partial.XXXXXX")
+readonly aside
+readonly stage=$aside/$name
+mkdir "$stage"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The last release, if it was already moved aside for the new one, goes back.
+clean_up() {
+    if [ -d "$aside/last" ] && [ ! -e "$folder" ]; then
+        mv "$aside/last" "$folder"
+    fi
+    rm -rf "$work" "$aside"
+}
+trap clean_up EXIT
+trap 'exit 1' INT TERM HUP
 
 # MinGW's strip writes a PE time stamp again: SOURCE_DATE_EPOCH, the commit's.
 "$triplet-strip" -o "$stage/talix.exe" "$windows_build/demo.exe"
@@ -404,51 +420,25 @@ chmod 0755 "$stage/talix.exe" "$stage/talix-linux-x86_64"
 chmod 0755 "$stage"
 touch -h -d "@$SOURCE_DATE_EPOCH" "$stage"/* "$stage"
 
-# --- Checks -------------------------------------------------------------------------
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# --- Checks, then the release takes the last one's place ------------------------
+check_options=()
+$video && check_options+=(--video)
+$video_4k && check_options+=(--video-4k)
+tools/check-release.sh "${check_options[@]}" "$stage" || die "the release fails its checks (above); the last release is left as it was"
 
-expected=(LICENSES.txt SHA256SUMS file_id.diz screenshot.png talix-linux-x86_64 talix.exe talix.nfo)
-$video && expected+=(talix-1080p60.mp4)
-$video_4k && expected+=(talix-2160p60.mp4)
-present=$(find "$stage" -mindepth 1 -printf '%f\n' | sort | tr '\n' ' ')
-wanted=$(printf '%s\n' "${expected[@]}" | sort | tr '\n' ' ')
-[ "$present" = "$wanted" ] || fail "the folder holds '$present', expected '$wanted'"
-
-bash tests/windows/imports.sh "$stage/talix.exe" || fail "talix.exe imports DLLs Windows does not ship"
-tools/check-linux-program.sh "$stage/talix-linux-x86_64" || fail "talix-linux-x86_64 needs libraries a desktop may not have"
-
-# Plain ASCII: printable characters and line ends only.
-plain_ascii() { ! grep -q '[^ -~]' "$1"; }
-plain_ascii "$stage/talix.nfo" || fail "talix.nfo has characters other than printable ASCII: $(grep -n '[^ -~]' "$stage/talix.nfo" | head -n 1)"
-wide=$(awk 'length > 80 { print NR": "length" columns" }' "$stage/talix.nfo")
-[ -z "$wide" ] || fail "talix.nfo is wider than 80 columns on lines $(echo "$wide" | tr '\n' ' ')"
-plain_ascii "$stage/file_id.diz" || fail "file_id.diz has characters other than printable ASCII"
-[ "$(wc -l <"$stage/file_id.diz")" -le 10 ] || fail "file_id.diz has more than 10 lines"
-wide=$(awk 'length > 45 { print NR": "length" characters" }' "$stage/file_id.diz")
-[ -z "$wide" ] || fail "file_id.diz has lines longer than 45 characters: $(echo "$wide" | tr '\n' ' ')"
-for program in talix.exe talix-linux-x86_64; do
-    grep -qx "    $(sha_of "$program")" "$stage/talix.nfo" || fail "talix.nfo does not give $program's SHA-256"
-done
-
-# PNG: the width and height are the IHDR chunk's first two 32-bit numbers.
-size=$(od -An -tu1 -j16 -N8 "$stage/screenshot.png" | awk '{ printf "%d x %d", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }')
-[ "$size" = "1920 x 1080" ] || fail "screenshot.png is $size, not 1920 x 1080"
-
-(cd "$stage" && sha256sum --quiet --strict -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
-listed=$(awk '{ print $2 }' "$stage/SHA256SUMS" | tr '\n' ' ')
-[ "$listed" = "$(printf '%s\n' "${expected[@]}" | grep -vx SHA256SUMS | sort | tr '\n' ' ')" ] ||
-    fail "SHA256SUMS lists '$listed', not every other file"
-
-[ "$failures" -eq 0 ] || die "$failures checks failed; what was made is in $stage"
-
-mv "$stage" "$folder"
 # Entries in byte order of their names, with the commit's time in UTC, no
 # owner or extended time fields: the same archive from the same files.
 entries=()
-while read -r file; do entries+=("$name/$file"); done < <(printf '%s\n' "${expected[@]}" | sort)
-(cd "$release_dir" && TZ=UTC ZIPOPT='' zip -q -X -D -n .png:.mp4 "$archive" "${entries[@]}") || die "zip failed"
-unzip -tq "$archive" >/dev/null || die "$archive does not test whole"
+while read -r file; do entries+=("$name/$file"); done < <(find "$stage" -mindepth 1 -printf '%f\n' | sort)
+(cd "$aside" && TZ=UTC ZIPOPT='' zip -q -X -D -n .png:.mp4 "$aside/$name.zip" "${entries[@]}") || die "zip failed"
+unzip -tq "$aside/$name.zip" >/dev/null || die "the zip does not test whole"
+
+# Renames within one folder: the last release is whole until the new one is.
+if [ -e "$folder" ]; then
+    mv "$folder" "$aside/last"
+fi
+mv "$stage" "$folder"
+mv -f "$aside/$name.zip" "$archive"
 
 echo
 echo "Release $version made in $((SECONDS - started)) s:"

@@ -41,7 +41,7 @@ program=$project/dist/release/talix-$version/talix-linux-x86_64
 script_name=debian11.sh
 # shellcheck source=../../tools/debian-sources.sh
 . "$project/tools/debian-sources.sh"
-url=$(archive_url)
+url=$(archive_url "" debootstrap)
 [ -n "$url" ] || { echo "FAIL: no Debian archive in this machine's apt sources"; exit 1; }
 description="$suite $url minbase $desktop_packages"
 if [ ! -f "$root.stamp" ] || [ "$(cat "$root.stamp")" != "$description" ]; then
@@ -49,8 +49,11 @@ if [ ! -f "$root.stamp" ] || [ "$(cat "$root.stamp")" != "$description" ]; then
     command -v debootstrap >/dev/null || { echo "FAIL: no debootstrap (tools/linux-static-packages.txt has it)"; exit 1; }
     rm -f "$root.stamp"
     "${as_root[@]}" rm -rf "$root"
+    "${as_root[@]}" mkdir -p "$root"
+    target=$(blank_free_path "$root")
     "${as_root[@]}" debootstrap --variant=minbase --keyring="$archive_keyring" --include="$desktop_packages" \
-        "$suite" "$root" "$url" >"$root.log" 2>&1 || { tail -n 20 "$root.log"; echo "FAIL: debootstrap failed (log: $root.log)"; exit 1; }
+        "$suite" "$target" "$url" >"$root.log" 2>&1 || { tail -n 20 "$root.log"; echo "FAIL: debootstrap failed (log: $root.log)"; exit 1; }
+    [ "$target" = "$root" ] || rm -f "$target"
     echo "$description" >"$root.stamp"
 fi
 

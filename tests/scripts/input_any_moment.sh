@@ -5,9 +5,9 @@
 # display of its own (so one run's Escape reaches no other), and all of them
 # run side by side: the storm's frame rate is measured against an undisturbed
 # demo running at the same time, under the same load.
-# Usage: input_any_moment.sh DEMO_FRAME_REPORT WITH_XVFB WAIT_FRAMES
+# Usage: input_any_moment.sh DEMO_FRAME_REPORT WITH_XVFB WAIT_FRAMES COUNT_POINTER
 set -u
-demo=$1 with_xvfb=$2 wait_frames=$3
+demo=$1 with_xvfb=$2 wait_frames=$3 count_pointer=$4
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,8 +32,12 @@ moments=(
 # load, so a busy machine slows both alike.
 readonly least_storm_share=0.7
 # The storm is real: 100 events a second at least (about 300 on a quiet
-# machine; every burst is a process of its own, which a busy machine slows).
+# machine; every burst is a process of its own, which a busy machine slows),
+# counted as the X server took them in, not as they were sent (a failing
+# xdotool delivers none): a fifth of them presses, a fifth releases and three
+# fifths moves.
 readonly least_events=1000
+readonly least_presses=$((least_events / 5)) least_releases=$((least_events / 5)) least_motions=$((least_events * 3 / 5))
 
 index=0
 for moment in "${moments[@]}"; do
@@ -42,8 +46,8 @@ for moment in "${moments[@]}"; do
     "$with_xvfb" bash "$here/live_run.sh" escape "$demo" "$1" "$2" "$work/escape-$index" "$wait_frames" &
     index=$((index + 1))
 done
-"$with_xvfb" bash "$here/live_run.sh" pointer "$demo" quiet "$work/quiet" "$wait_frames" &
-"$with_xvfb" bash "$here/live_run.sh" pointer "$demo" storm "$work/storm" "$wait_frames" &
+"$with_xvfb" bash "$here/live_run.sh" pointer "$demo" quiet "$work/quiet" "$wait_frames" "$count_pointer" &
+"$with_xvfb" bash "$here/live_run.sh" pointer "$demo" storm "$work/storm" "$wait_frames" "$count_pointer" &
 wait
 
 echo "# Escape at fixed moments"
@@ -70,9 +74,20 @@ read -r storm_status _ <"$work/storm" 2>/dev/null || storm_status=missing
 [ "$storm_status" = 0 ] || fail "run under the storm: $storm_status (the demo must outlive the storm and end on Escape)"
 calm=$(rate "$work/quiet")
 stormy=$(rate "$work/storm")
-events=$(awk '{ print $NF }' "$work/storm")
-echo "frames a second: $calm undisturbed, $stormy during ${events:-0} mouse events"
-[ "${events:-0}" -ge "$least_events" ] || fail "only ${events:-0} events were sent"
+# The number after WORD in the storm's result ("... sent S presses P releases
+# R motions M"), 0 when there is none.
+count() {
+    awk -v word="$1" '
+        { for (i = 1; i < NF; ++i) if ($i == word && $(i + 1) ~ /^[0-9]+$/) { found = $(i + 1); exit } }
+        END { print found + 0 }' "$work/storm"
+}
+sent=$(count sent) presses=$(count presses) releases=$(count releases) motions=$(count motions)
+echo "frames a second: $calm undisturbed, $stormy during the storm;" \
+    "mouse events sent $sent; arrived $presses presses, $releases releases, $motions motions"
+for kind in presses releases motions; do
+    least=least_$kind
+    [ "${!kind}" -ge "${!least}" ] || fail "only ${!kind} $kind arrived (at least ${!least}), of $sent mouse events sent"
+done
 [ -n "$calm" ] && [ -n "$stormy" ] && [ "$(echo "$stormy >= $least_storm_share * $calm" | bc)" = 1 ] ||
     fail "the frame rate fell from $calm to $stormy"
 
