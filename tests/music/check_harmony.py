@@ -22,7 +22,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 
-import make_module as plan  # noqa: E402
+from music import harmony as plan  # noqa: E402
+from music import layout  # noqa: E402
 import xm_reader  # noqa: E402
 
 BEAT_ROWS = 8
@@ -49,7 +50,7 @@ class Voice:
 
     def sounding(self):
         """True while a pitched note is audible."""
-        return self.pitch is not None and self.volume > 0 and self.instrument not in plan.DRUM_INSTRUMENTS
+        return self.pitch is not None and self.volume > 0 and self.instrument not in layout.DRUM_INSTRUMENTS
 
     def pitches(self):
         """The pitches heard this row, all three for an arpeggio."""
@@ -146,7 +147,7 @@ def check(module):
             if bad:
                 clash_rows += 1
                 clashes.append((order, row, heard[0], bad))
-        lead = voices[plan.LEAD]
+        lead = voices[layout.LEAD]
         if lead.sounding():
             tones = plan.chord_tones(order, row)
             melody_rows += 1

@@ -1,0 +1,198 @@
+"""The song's first half: intro, drop, verse, breakdown, chorus, solo and bridge."""
+from .effects import crescendo, drums, echo, echo_throw, reverse_swell, swell
+from .layout import (BAR, BASS, BELL, CHORDS, CYMBALS, EXTRA, FLUTE, HATS, KICKS, LEAD, LEAD_SYNTH, ROWS, SNARES, WIDE_LEFT, WIDE_RIGHT)
+from .melodies import (BREAKDOWN, BRIDGE_ANSWER, BRIDGE_BELL, BRIDGE_CALL, COUNTER, HOOK, SOLO, VERSE, VERSE_COUNTER)
+from .writing import bassline, line, pads, stabs
+
+
+def intro(pattern, order):
+    """Orders 0-1: pads out of silence, left and right (the twin on the lead's
+    channel, a row late), the hook's rhythm on a bell; then hats, kick and
+    bass come in, a snare build and a cymbal swell into the drop."""
+    first = order == 0
+    pads(pattern, CHORDS, 36 if first else 38, swell=BAR if first else 0)
+    pads(pattern, LEAD, 32 if first else 30, pan=0xD0, swell=BAR if first else 0, delay=1)
+    if first:
+        line(pattern, EXTRA, HOOK[:2], BELL, 30)
+        crescendo(pattern, EXTRA, range(ROWS), 18, 32)
+        drums(pattern, "g...g...g...g...h...g.g.h.g.h.g.", start=BAR)
+        crescendo(pattern, HATS, range(BAR, ROWS), 8, 30)
+        return
+    line(pattern, EXTRA, ["Bb5:3 A5:3 G5:4 D5:2 G5:2 A5:2", "E5:3 D5:3 E5:2 C#5:3 A4:3 E5:2"], BELL, 34)
+    drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......k...k.k.")
+    crescendo(pattern, KICKS, range(ROWS), 34, 58)
+    bassline(pattern, "..r-..r-..r-..o-", 1)
+    crescendo(pattern, BASS, range(ROWS), 22, 54)
+    drums(pattern, "h.g.h.g.h.g.h.g.h.g.h.g.h.g.h.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.")
+    crescendo(pattern, HATS, range(ROWS), 22, 34)
+    drums(pattern, "r.......r.......r...r...r...r..." "r...r...r...r...r.r.r.r.rrrrrrrr")
+    crescendo(pattern, SNARES, range(ROWS), 10, 34)
+    swell(pattern, 32, ROWS, 28)
+
+
+def drop(pattern, order):
+    """Order 2: the full beat arrives with the hook's first phrase over a pad
+    and stabs thrown left and right; the phrase's last notes are thrown on
+    the bell; snare drags into the verse."""
+    drums(pattern, "c")
+    drums(pattern, "k.......b.......k.......b......." "k.......b.......k.......b.....q.")
+    drums(pattern, "........s.......r.......s......." "........s.......r.......S.rSr.S.")
+    drums(pattern, "g.g.h.g.g.g.h.g.g.g.h.g.g.g.h.g." "g.g.h.g.g.g.h.g.g.g.h.g.........")
+    bassline(pattern, "..r-..r-..r-..o-", 56, rows=range(0, 48))
+    bassline(pattern, "..r-..r-..r-..o-" "r-r-o-F-", 56, rows=range(48, ROWS))
+    stabs(pattern, "x-.x-.x-...x-.x.", 32, pans=(0x20, 0xE0))
+    notes = line(pattern, LEAD, [HOOK[0], "Bb5:3 A5:3 F5:4 D5:6"], LEAD_SYNTH, 50)
+    pads(pattern, EXTRA, 24, pan=0xC0, rows=range(0, 48))
+    echo_throw(pattern, notes[-2:], 6, 26, (WIDE_LEFT, WIDE_RIGHT))
+
+
+HELD_BACK = 0.84         # the verse plays 1.5 dB under the levels it would have in a chorus
+# The verse's first half: the kick takes the first and third strokes of the
+# hook's 3+3+2 and anticipates beat four; four on the floor in its second half.
+VERSE_KICKS = ("k...........k...k...........b...", "k.......b.......k.......b.......")
+VERSE_SNARES = ("........s...............s.......", "........s.......r.......s.......")
+VERSE_HATS = ("....h.......h.......h.......h...", "g.g.h.g.g.g.h.g.g.g.h.g.g.g.h.g.")
+VERSE_ENDS = [("........s.....r.", "....h.......h.h."),
+              ("........s...r.r.", "....h...h.h.h.h."),
+              ("........s.......", "g.g.h.g.g.h.h.h."),
+              ("S...............", "................")]
+
+
+def verse(pattern, order):
+    """Orders 3-6: held back, and built on the hook's rhythm: the melody in
+    3+3+2 cells, stabs on the same strokes thrown left and right, a broken
+    kick and off-beat hats; the lead's echo on the other channel. The second
+    half goes four on the floor with sixteenth hats, the stabs answer off the
+    beat and a line cliche joins in; a run down all five toms into the
+    breakdown."""
+    index = order - 3
+    half = index // 2
+    snare_end, hat_end = VERSE_ENDS[index]
+    kick = VERSE_KICKS[half] * 2 if index != 3 else VERSE_KICKS[1] + VERSE_KICKS[1][:16] + "T.t.m.l.f......."
+    drums(pattern, kick, 0.8)
+    drums(pattern, VERSE_SNARES[half] + VERSE_SNARES[half][:16] + snare_end, 0.8)
+    drums(pattern, VERSE_HATS[half] + VERSE_HATS[half][:16] + hat_end, HELD_BACK)
+    if index % 2 == 0:
+        drums(pattern, "c", HELD_BACK)
+    bassline(pattern, "..r-..r-..r-..r-" if index % 2 == 0 else "..r-..r-..r-..o-", 50 * HELD_BACK)
+    stabs(pattern, "x-.x-.x-........" if half == 0 else "x-.x-.x-..x-..x-", 30 * HELD_BACK, pans=(0x20, 0xE0))
+    notes = line(pattern, LEAD, VERSE[2 * index:2 * index + 2], LEAD_SYNTH, 52 * HELD_BACK)
+    if half == 0:
+        echo(pattern, notes, EXTRA, 24 * HELD_BACK, (0xE0, 0x20))
+    else:
+        line(pattern, EXTRA, VERSE_COUNTER[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 24 * HELD_BACK, pan=0xD0)
+
+
+def breakdown(pattern, order):
+    """Orders 7-8: a real drop: no kick, the bass held low and soft, pads wide on
+    both sides, the flute sings; then the kick comes back, stabs build, the
+    toms climb in threes under snare accents and a reversed cymbal sweeps
+    into the chorus."""
+    index = order - 7
+    if index == 1:   # the stabs take over the left pad's channel in the second bar
+        stabs(pattern, "................x.x.x.x.x.x.x.x.", 22, pans=(0x30, 0xD0))
+        crescendo(pattern, CHORDS, range(BAR, ROWS), 14, 32)
+    pads(pattern, CHORDS, 24 + 8 * index, pan=0x20, rows=range(0, ROWS if index == 0 else BAR))
+    pads(pattern, EXTRA, 22 + 6 * index, pan=0xE0, delay=1)
+    line(pattern, LEAD, BREAKDOWN[2 * index:2 * index + 2], FLUTE, 30 + 8 * index, pan=0x80)
+    if index == 0:
+        drums(pattern, "c", 0.6)
+        bassline(pattern, "r-------------..r-------------..", 26)
+        drums(pattern, "....g.......g.......g.......g..." "....g.......g.......g...g...g.g.", 0.6)
+        drums(pattern, "................................" "........................r.....r.")
+        return
+    bassline(pattern, "r-------..r-..r-r-..r-..r-..r-..", 48)
+    drums(pattern, "k...............k..............." "k.....f.....m.....t.....T.T.T.T.")
+    crescendo(pattern, KICKS, range(ROWS), 46, 50)
+    drums(pattern, "....g.......g.......g.......g.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.", 0.85)
+    drums(pattern, "........r...............r......." "........s.......s.......s.s.S.SS")
+    crescendo(pattern, SNARES, range(BAR, ROWS), 30, 45)
+    reverse_swell(pattern, CYMBALS, BAR, ROWS, 44, 0x80)
+
+
+CHORUS_KICK = "k.......b.......k.......b......."
+CHORUS_SNARE = "........s.......r.......s.....r."
+CHORUS_HATS = "g.g.o...g.g.o...g.g.o...g.g.o..."   # soft on the beat, open on the off-beat
+ECHO_PANS = (0x18, 0xE8)  # the lead's echo thrown from side to side
+
+
+def chorus(pattern, order):
+    """Orders 9-12: the hook over a pad hard left and its twin hard right, the
+    echo thrown from side to side once the crash has rung; on the repeat
+    the flute's second voice takes the right; octave bass off the beat,
+    open hats; a different fill at the end of each phrase, the last one kick
+    and snare together in threes under a cymbal swell."""
+    index = order - 9
+    ends = [("k.......b.......", "........s.....r.", "g.g.o...g.g.h.h."),
+            ("k.......b.....k.", "........s...s.S.", "g.g.o...g.g....."),
+            ("k.......b.......", "........s.....r.", "g.g.o...g.g.o..."),
+            ("k.....k.....k.k.", "S.r...S.r...S.S.", "g.g.o...........")]
+    kick_end, snare_end, hat_end = ends[index]
+    drums(pattern, CHORUS_KICK + CHORUS_KICK[:16] + kick_end, 0.92)
+    drums(pattern, CHORUS_SNARE + CHORUS_SNARE[:16] + snare_end, 0.9)
+    drums(pattern, CHORUS_HATS + CHORUS_HATS[:16] + hat_end)
+    if index % 2 == 0:
+        drums(pattern, "c")
+    if index == 3:
+        swell(pattern, 48, ROWS, 34)
+    bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 54)
+    pads(pattern, CHORDS, 27, pan=WIDE_LEFT)
+    if index < 2:
+        pads(pattern, EXTRA, 25, pan=WIDE_RIGHT, delay=1)
+    else:
+        line(pattern, EXTRA, COUNTER[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 20, pan=0xE8)
+    notes = line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 42)
+    echo(pattern, notes, CYMBALS, 18, ECHO_PANS, first=BAR if index % 2 == 0 else 0, last=48 if index == 3 else ROWS)
+
+
+def solo(pattern, order):
+    """Orders 13-14: sixteenth-note runs with a scoop and their echo over busy
+    hats, stabs thrown left and right over a pad."""
+    index = order - 13
+    drums(pattern, "k.......b.......k.......b......." * 2)
+    drums(pattern, "........s.....r.........s....r.." + ("........s.....r.........s...r.r." if index == 0
+                                                       else "........s.....r.....S.s.S.S.SSSS"))
+    drums(pattern, "g.g.h.g.g.g.h.g.g.g.h.g.g.g.h.g." + ("g.g.h.g.g.g.h.g.g.g.h.g.g.g.h.g." if index == 0
+                                                       else "g.g.h.g.g.g.h.g.g.g.h.g........"))
+    if index == 0:
+        drums(pattern, "c")
+    bassline(pattern, ".rr-.ro-.rr-.ro-" if index == 0 else ".rr-.ro-.rr-.rof", 56)
+    stabs(pattern, "x.x..x.x..x.x...", 32, pans=(0x18, 0xE8))
+    pads(pattern, EXTRA, 22, pan=0xB0)
+    notes = line(pattern, LEAD, SOLO[2 * index:2 * index + 2], LEAD_SYNTH, 52)
+    echo(pattern, notes, CYMBALS, 16, ECHO_PANS, first=BAR if index == 0 else 0)
+
+
+def bridge(pattern, order):
+    """Orders 15-18: half time. First a drop: no kick or bass line, only a soft
+    pulse, while the bell calls over wide pads (the twin on the lead's
+    channel); then the groove returns, kick and bass locked together, and the
+    lead answers, with its echo, while the bell breaks the chords; floor toms
+    and a run up into the break."""
+    index = order - 15
+    last = index == 3
+    if index < 2:
+        pads(pattern, CHORDS, 36, pan=0x20)
+        pads(pattern, LEAD, 32, pan=0xE0, delay=1)
+        drums(pattern, "q..............................." * 2 if index == 0 else "q...............................")
+        drums(pattern, "g...g...g...g...g...g...g...g.g." * 2, 0.8)
+        bassline(pattern, "r-------------..", 34)
+        if index == 0:
+            drums(pattern, "c", 0.7)
+        line(pattern, EXTRA, BRIDGE_CALL[2 * index:2 * index + 2], BELL, 46)
+        return
+    pads(pattern, CHORDS, 32, pan=0x30)
+    drums(pattern, "k...................k.......b..." +
+          ("k...................k.......b..." if not last else "k...............f...f...l.m.t.T."))
+    drums(pattern, "................s..............." "................s......." +
+          ("......r." if not last else "S...S.S."))
+    drums(pattern, "h...h.g.h...h...h...h.g.h...h..." + ("h...h.g.h...h...h...h.g.h...h.g." if not last
+                                                       else "h...h.g.h...h..................."))
+    if index == 2:
+        drums(pattern, "c", 0.8)
+    if last:
+        swell(pattern, 48, ROWS, 30)
+    bassline(pattern, "r-----..r-r-..r-" if index == 2 else "r-----..r-r-o-f-", 56)
+    notes = line(pattern, LEAD, BRIDGE_ANSWER[2 * (index - 2):2 * (index - 2) + 2], LEAD_SYNTH, 58)
+    echo(pattern, notes, CYMBALS, 20, ECHO_PANS, first=BAR if index == 2 else 0, last=48 if last else ROWS)
+    line(pattern, EXTRA, BRIDGE_BELL[2 * (index - 2):2 * (index - 2) + 2], BELL, 28, pan=WIDE_RIGHT)
