@@ -1,17 +1,17 @@
 """The song's first half: intro, drop, verse, breakdown, chorus, solo and bridge."""
 from .effects import crescendo, drums, echo, echo_throw, reverse_swell, swell
-from .layout import (BAR, BASS, BELL, CHORDS, CYMBALS, EXTRA, FLUTE, HATS, KICKS, LEAD, LEAD_SYNTH, ROWS, SNARES, WIDE_LEFT, WIDE_RIGHT)
-from .melodies import (BREAKDOWN, BRIDGE_ANSWER, BRIDGE_BELL, BRIDGE_CALL, COUNTER, HOOK, SOLO, VERSE, VERSE_COUNTER)
-from .writing import bassline, line, pads, stabs
+from .layout import (BAR, BASS, BELL, CYMBALS, ECHO, EXTRA, FLUTE, HATS, KICKS, LEAD, LEAD_SYNTH, ROWS,
+                     SNARES, SOLO_LEAD, STABS, WIDE_LEFT, WIDE_RIGHT)
+from .melodies import (BREAKDOWN, BRIDGE_ANSWER, BRIDGE_BELL, BRIDGE_CALL, COUNTER, DROP_HOOK, HOOK, SOLO,
+                       VERSE, VERSE_COUNTER)
+from .writing import WIDE_PANS, bassline, line, pads, stabs
 
 
 def intro(pattern, order):
-    """Orders 0-1: pads out of silence, left and right (the twin on the lead's
-    channel, a row late), the hook's rhythm on a bell; then hats, kick and
+    """Orders 0-1: pads out of silence, wide, the hook's first two bars on a bell; then hats, kick and
     bass come in, a snare build and a cymbal swell into the drop."""
     first = order == 0
-    pads(pattern, CHORDS, 36 if first else 38, swell=BAR if first else 0)
-    pads(pattern, LEAD, 32 if first else 30, pan=0xD0, swell=BAR if first else 0, delay=1)
+    pads(pattern, 30 if first else 32, swell=BAR if first else 0, pans=WIDE_PANS)
     if first:
         line(pattern, EXTRA, HOOK[:2], BELL, 30)
         crescendo(pattern, EXTRA, range(ROWS), 18, 32)
@@ -27,7 +27,7 @@ def intro(pattern, order):
     crescendo(pattern, HATS, range(ROWS), 22, 34)
     drums(pattern, "r.......r.......r...r...r...r..." "r...r...r...r...r.r.r.r.rrrrrrrr")
     crescendo(pattern, SNARES, range(ROWS), 10, 34)
-    swell(pattern, 32, ROWS, 28)
+    swell(pattern, 32, ROWS, 40)
 
 
 def drop(pattern, order):
@@ -40,13 +40,13 @@ def drop(pattern, order):
     drums(pattern, "g.g.h.g.g.g.h.g.g.g.h.g.g.g.h.g." "g.g.h.g.g.g.h.g.g.g.h.g.........")
     bassline(pattern, "..r-..r-..r-..o-", 56, rows=range(0, 48))
     bassline(pattern, "..r-..r-..r-..o-" "r-r-o-F-", 56, rows=range(48, ROWS))
-    stabs(pattern, "x-.x-.x-...x-.x.", 32, pans=(0x20, 0xE0))
-    notes = line(pattern, LEAD, [HOOK[0], "Bb5:3 A5:3 F5:4 D5:6"], LEAD_SYNTH, 50)
-    pads(pattern, EXTRA, 24, pan=0xC0, rows=range(0, 48))
+    stabs(pattern, "x-.x-.x-...x-.x.", 32, pans=(WIDE_LEFT, WIDE_RIGHT))
+    notes = line(pattern, LEAD, DROP_HOOK, LEAD_SYNTH, 50)
+    pads(pattern, 24, rows=range(0, 48))
     echo_throw(pattern, notes[-2:], 6, 26, (WIDE_LEFT, WIDE_RIGHT))
 
 
-HELD_BACK = 0.84         # the verse plays 1.5 dB under the levels it would have in a chorus
+HELD_BACK = 0.95         # the verse plays a little under the levels it would have in a chorus
 # The verse's first half: the kick takes the first and third strokes of the
 # hook's 3+3+2 and anticipates beat four; four on the floor in its second half.
 VERSE_KICKS = ("k...........k...k...........b...", "k.......b.......k.......b.......")
@@ -75,10 +75,10 @@ def verse(pattern, order):
     if index % 2 == 0:
         drums(pattern, "c", HELD_BACK)
     bassline(pattern, "..r-..r-..r-..r-" if index % 2 == 0 else "..r-..r-..r-..o-", 50 * HELD_BACK)
-    stabs(pattern, "x-.x-.x-........" if half == 0 else "x-.x-.x-..x-..x-", 30 * HELD_BACK, pans=(0x20, 0xE0))
-    notes = line(pattern, LEAD, VERSE[2 * index:2 * index + 2], LEAD_SYNTH, 52 * HELD_BACK)
+    stabs(pattern, "x-.x-.x-........" if half == 0 else "x-.x-.x-..x-..x-", 30 * HELD_BACK, pans=(WIDE_LEFT, WIDE_RIGHT))
+    notes = line(pattern, LEAD, VERSE[2 * index:2 * index + 2], SOLO_LEAD, 52 * HELD_BACK)
     if half == 0:
-        echo(pattern, notes, EXTRA, 24 * HELD_BACK, (0xE0, 0x20))
+        echo(pattern, notes, ECHO, 24 * HELD_BACK, (WIDE_RIGHT, WIDE_LEFT), instrument=SOLO_LEAD)
     else:
         line(pattern, EXTRA, VERSE_COUNTER[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 24 * HELD_BACK, pan=0xD0)
 
@@ -89,11 +89,11 @@ def breakdown(pattern, order):
     toms climb in threes under snare accents and a reversed cymbal sweeps
     into the chorus."""
     index = order - 7
-    if index == 1:   # the stabs take over the left pad's channel in the second bar
-        stabs(pattern, "................x.x.x.x.x.x.x.x.", 22, pans=(0x30, 0xD0))
-        crescendo(pattern, CHORDS, range(BAR, ROWS), 14, 32)
-    pads(pattern, CHORDS, 24 + 8 * index, pan=0x20, rows=range(0, ROWS if index == 0 else BAR))
-    pads(pattern, EXTRA, 22 + 6 * index, pan=0xE0, delay=1)
+    if index == 1:   # the stabs take over from the pad in the second bar
+        stabs(pattern, "................x.x.x.x.x.x.x.x.", 22, pans=(WIDE_LEFT, WIDE_RIGHT))
+        for channel in STABS:
+            crescendo(pattern, channel, range(BAR, ROWS), 14, 32)
+    pads(pattern, 24 + 8 * index, rows=range(0, ROWS if index == 0 else BAR), pans=WIDE_PANS)
     line(pattern, LEAD, BREAKDOWN[2 * index:2 * index + 2], FLUTE, 30 + 8 * index, pan=0x80)
     if index == 0:
         drums(pattern, "c", 0.6)
@@ -113,7 +113,7 @@ def breakdown(pattern, order):
 CHORUS_KICK = "k.......b.......k.......b......."
 CHORUS_SNARE = "........s.......r.......s.....r."
 CHORUS_HATS = "g.g.o...g.g.o...g.g.o...g.g.o..."   # soft on the beat, open on the off-beat
-ECHO_PANS = (0x18, 0xE8)  # the lead's echo thrown from side to side
+ECHO_PANS = (WIDE_LEFT, WIDE_RIGHT)  # the lead's echo thrown from side to side
 
 
 def chorus(pattern, order):
@@ -136,13 +136,11 @@ def chorus(pattern, order):
     if index == 3:
         swell(pattern, 48, ROWS, 34)
     bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 54)
-    pads(pattern, CHORDS, 27, pan=WIDE_LEFT)
-    if index < 2:
-        pads(pattern, EXTRA, 25, pan=WIDE_RIGHT, delay=1)
-    else:
-        line(pattern, EXTRA, COUNTER[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 20, pan=0xE8)
-    notes = line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 42)
-    echo(pattern, notes, CYMBALS, 18, ECHO_PANS, first=BAR if index % 2 == 0 else 0, last=48 if index == 3 else ROWS)
+    pads(pattern, 20, pans=WIDE_PANS)
+    if index >= 2:
+        line(pattern, EXTRA, COUNTER[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 20, pan=WIDE_RIGHT)
+    notes = line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 38)
+    echo(pattern, notes, ECHO, 18, ECHO_PANS, last=48 if index == 3 else ROWS)
 
 
 def solo(pattern, order):
@@ -156,11 +154,11 @@ def solo(pattern, order):
                                                        else "g.g.h.g.g.g.h.g.g.g.h.g........"))
     if index == 0:
         drums(pattern, "c")
-    bassline(pattern, ".rr-.ro-.rr-.ro-" if index == 0 else ".rr-.ro-.rr-.rof", 56)
-    stabs(pattern, "x.x..x.x..x.x...", 32, pans=(0x18, 0xE8))
-    pads(pattern, EXTRA, 22, pan=0xB0)
-    notes = line(pattern, LEAD, SOLO[2 * index:2 * index + 2], LEAD_SYNTH, 52)
-    echo(pattern, notes, CYMBALS, 16, ECHO_PANS, first=BAR if index == 0 else 0)
+    bassline(pattern, ".rr-.ro-.rr-.ro-" if index == 0 else ".rr-.ro-.rr-.rof", 44)
+    stabs(pattern, "x.x..x.x..x.x...", 20, pans=(WIDE_LEFT, WIDE_RIGHT))
+    pads(pattern, 22)
+    notes = line(pattern, LEAD, SOLO[2 * index:2 * index + 2], SOLO_LEAD, 42)
+    echo(pattern, notes, ECHO, 16, ECHO_PANS, instrument=SOLO_LEAD)
 
 
 def bridge(pattern, order):
@@ -172,16 +170,15 @@ def bridge(pattern, order):
     index = order - 15
     last = index == 3
     if index < 2:
-        pads(pattern, CHORDS, 36, pan=0x20)
-        pads(pattern, LEAD, 32, pan=0xE0, delay=1)
+        pads(pattern, 40, pans=WIDE_PANS)
         drums(pattern, "q..............................." * 2 if index == 0 else "q...............................")
         drums(pattern, "g...g...g...g...g...g...g...g.g." * 2, 0.8)
         bassline(pattern, "r-------------..", 34)
         if index == 0:
             drums(pattern, "c", 0.7)
-        line(pattern, EXTRA, BRIDGE_CALL[2 * index:2 * index + 2], BELL, 46)
+        line(pattern, EXTRA, BRIDGE_CALL[2 * index:2 * index + 2], BELL, 54)
         return
-    pads(pattern, CHORDS, 32, pan=0x30)
+    pads(pattern, 34)
     drums(pattern, "k...................k.......b..." +
           ("k...................k.......b..." if not last else "k...............f...f...l.m.t.T."))
     drums(pattern, "................s..............." "................s......." +
@@ -194,5 +191,5 @@ def bridge(pattern, order):
         swell(pattern, 48, ROWS, 30)
     bassline(pattern, "r-----..r-r-..r-" if index == 2 else "r-----..r-r-o-f-", 56)
     notes = line(pattern, LEAD, BRIDGE_ANSWER[2 * (index - 2):2 * (index - 2) + 2], LEAD_SYNTH, 58)
-    echo(pattern, notes, CYMBALS, 20, ECHO_PANS, first=BAR if index == 2 else 0, last=48 if last else ROWS)
+    echo(pattern, notes, ECHO, 20, ECHO_PANS, last=48 if last else ROWS)
     line(pattern, EXTRA, BRIDGE_BELL[2 * (index - 2):2 * (index - 2) + 2], BELL, 28, pan=WIDE_RIGHT)

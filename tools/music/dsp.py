@@ -1,19 +1,18 @@
 """Signal building blocks for the synthesised instruments: waves, filters, noise, clipping."""
 import math
+import os
 import random
+import struct
+import wave
 
+SAMPLE_RATE = 8363       # Hz: XM plays a sample unshifted at C-4 at this rate
+FINETUNE_STEPS = 128     # finetune steps in a semitone
+SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "samples")
 
-
-# --- Instruments ------------------------------------------------------------
 
 def clip16(value):
     """Round into a signed 16-bit sample."""
     return max(-32767, min(32767, int(round(value))))
-
-
-def clip8(value):
-    """Round into a signed 8-bit sample."""
-    return max(-127, min(127, int(round(value))))
 
 
 def normalised(values, peak, clip):
@@ -25,16 +24,30 @@ def normalised(values, peak, clip):
 def harmonics(length, cycles, amplitudes, shift=0.0):
     """A loop of `length` frames holding `cycles` periods of a harmonic series,
     started `shift` periods late (harmonics at or above half the frames a
-    period are left out: no aliasing)."""
+    period are left out: no aliasing). The loop repeats without a seam: every
+    partial holds a whole number of periods."""
+    table = sine_table(length)
     out = [0.0] * length
     for k, amplitude in enumerate(amplitudes, start=1):
         if amplitude == 0.0 or 2 * k * cycles >= length:
             continue
-        step = 2 * math.pi * k * cycles / length
-        phase = 2 * math.pi * k * shift
-        for i in range(length):
-            out[i] += amplitude * math.sin(step * i + phase)
+        step = k * cycles
+        offset = int(round(k * shift * length / cycles)) if cycles else 0
+        out = [o + amplitude * table[(step * i + offset) % length] for i, o in enumerate(out)]
     return out
+
+
+def partials(length, cycles, count):
+    """The first `count` harmonics of a loop of `length` frames holding
+    `cycles` periods, one list each (None where a harmonic would alias)."""
+    table = sine_table(length)
+    return [None if 2 * k * cycles >= length else [table[(k * cycles * i) % length] for i in range(length)]
+            for k in range(1, count + 1)]
+
+
+def sine_table(length):
+    """One period of a sine over `length` frames."""
+    return [math.sin(2 * math.pi * i / length) for i in range(length)]
 
 
 def saw(count, brightness):
@@ -60,19 +73,6 @@ def lowpass(values, cutoff, rate):
 def highpass(values, cutoff, rate):
     """One-pole high-pass at `cutoff` Hz."""
     return [v - low for v, low in zip(values, lowpass(values, cutoff, rate))]
-
-
-def bandpass(values, centre, q, rate):
-    """A two-pole band-pass (constant peak gain) around `centre` Hz."""
-    w = 2 * math.pi * centre / rate
-    alpha = math.sin(w) / (2 * q)
-    b0, a0, a1, a2 = alpha, 1 + alpha, -2 * math.cos(w), 1 - alpha
-    out, x1, x2, y1, y2 = [], 0.0, 0.0, 0.0, 0.0
-    for x in values:
-        y = (b0 * x - b0 * x2 - a1 * y1 - a2 * y2) / a0
-        x2, x1, y2, y1 = x1, x, y1, y
-        out.append(y)
-    return out
 
 
 def noise(length, seed):
@@ -109,6 +109,30 @@ def faded(values, rate, seconds=0.012):
 
 
 
-def rms(values):
-    """Root mean square of a list of samples."""
-    return math.sqrt(sum(v * v for v in values) / len(values))
+def tuning(rate):
+    """(relative note, finetune) that play a sample at `rate` frames a second
+    at C-4, within a quarter of a finetune step (0.4 cents)."""
+    semitones = 12 * math.log2(rate / SAMPLE_RATE)
+    relative = math.floor(semitones)
+    finetune = int(round((semitones - relative) * FINETUNE_STEPS))
+    if finetune >= FINETUNE_STEPS:
+        relative, finetune = relative + 1, finetune - FINETUNE_STEPS
+    return relative, finetune
+
+
+def load_wav(name):
+    """A committed 16-bit mono sample from samples/: (frames as floats, rate)."""
+    with wave.open(os.path.join(SAMPLES, name + ".wav"), "rb") as source:
+        if source.getnchannels() != 1 or source.getsampwidth() != 2:
+            raise ValueError("%s: not 16-bit mono" % name)
+        data = source.readframes(source.getnframes())
+        return [float(v) for v in struct.unpack("<%dh" % (len(data) // 2), data)], source.getframerate()
+
+
+def mixed(*layers):
+    """Float signals added frame by frame, the shorter ones padded with silence."""
+    out = [0.0] * max(len(layer) for layer in layers)
+    for layer in layers:
+        for i, v in enumerate(layer):
+            out[i] += v
+    return out

@@ -1,40 +1,37 @@
 """Drums, volume shaping and echoes written into patterns."""
 import math
 
+from .drums import REVERSE_ROWS
 from .harmony import chord_name
-from .instruments import HAT_PAN, RIDE_PAN
-from .layout import (BELL, CLAP, CRASH, CYMBALS, EXTRA, HAT, HATS, KICK, KICKS, LEAD, LEAD_SYNTH, ROWS, SET_PANNING, SNARE, SNARES, SPEED, TOM, vol, vol_slide)
-from .writing import DUCK_RISE, rise
+from .instruments import RIDE_PAN
+from .layout import (BELL, CLAP, CRASH, CYMBALS, EXTRA, HAT, HATS, KICK, KICKS, KICK_BODY, KICK_LAYER, LEAD,
+                     LEAD_SYNTH, OFFSET_FRAMES, OPEN_HAT, REVERSE_CRASH, RIDE, RIDE_CYMBAL, ROWS, ROW_SECONDS,
+                     SAMPLE_OFFSET, SET_PANNING, SHAKER, SNARE, SNARES, SPEED, TAMBOURINE, TOM, vol, vol_slide)
 from .xm import KEY_OFF, note
 
 
 DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
-    "k": (KICKS, KICK, "C-4", 64), "b": (KICKS, KICK, "C-4", 50), "q": (KICKS, KICK, "C-4", 46),
-    "T": (KICKS, TOM, "C-5", 28), "t": (KICKS, TOM, "G-4", 30), "m": (KICKS, TOM, "D-4", 32),
-    "l": (KICKS, TOM, "A-3", 34), "f": (KICKS, TOM, "F-3", 36),
-    "s": (SNARES, SNARE, "C-4", 50), "S": (SNARES, SNARE, "C-4", 54), "r": (SNARES, SNARE, "C-4", 20),
-    "p": (SNARES, CLAP, "C-4", 50), "P": (SNARES, CLAP, "C-4", 58),
-    "h": (HATS, HAT, "C-4", 46), "g": (HATS, HAT, "C-4", 29),
-    "o": (HATS, CRASH, "F-4", 40), "O": (HATS, CRASH, "F-4", 38),
-    "c": (CYMBALS, CRASH, "C-4", 46), "X": (CYMBALS, CRASH, "C-4", 38), "C": (CYMBALS, CRASH, "C-4", 38),
-    "R": (CYMBALS, CRASH, "C-4", 40),
+    "k": (KICKS, KICK, "C-4", 64), "b": (KICKS, KICK, "C-4", 60), "q": (KICKS, KICK, "C-4", 52),
+    "T": (KICKS, TOM, "C-5", 34), "t": (KICKS, TOM, "G-4", 36), "m": (KICKS, TOM, "D-4", 38),
+    "l": (KICKS, TOM, "A-3", 40), "f": (KICKS, TOM, "F-3", 42),
+    "s": (SNARES, SNARE, "C-4", 44), "S": (SNARES, SNARE, "C-4", 44), "r": (SNARES, SNARE, "C-4", 14),
+    "p": (SNARES, CLAP, "C-4", 46), "P": (SNARES, CLAP, "C-4", 52),
+    "h": (HATS, HAT, "C-4", 56), "g": (HATS, HAT, "C-4", 38),
+    "o": (HATS, OPEN_HAT, "C-4", 38), "O": (RIDE, OPEN_HAT, "C-4", 34),
+    "c": (CYMBALS, CRASH, "C-4", 44), "X": (CYMBALS, CRASH, "C-4", 40), "C": (CYMBALS, CRASH, "C-4", 40),
+    "R": (RIDE, RIDE_CYMBAL, "C-4", 34), "z": (RIDE, SHAKER, "C-4", 30), "j": (RIDE, TAMBOURINE, "C-4", 30),
 }
 # Toms spread from right (high) to left (floor) as a drummer sees them; open
-# hats across from the closed ones in the break ("O").
-DRUM_PANS = {"T": 0xD0, "t": 0xB0, "m": 0x80, "l": 0x50, "f": 0x30, "o": HAT_PAN, "O": 0x38,
-             "X": RIDE_PAN, "C": RIDE_PAN, "R": RIDE_PAN}
-OPEN_HAT_ROWS = 2        # an open hat is the crash a fourth up, closed by the pedal over two rows
-# A ride hit shares its channel with the hats, so it must have died away
-# before the next hat takes the channel: released by a key-off, the crash
-# falls only 4 dB in half a beat and the cut is heard as a gate.
-RIDE_ROWS = 4
+# hats across from the closed ones in the break ("O"), where they ring on the
+# ride's channel instead of being choked by the next closed hat.
+DRUM_PANS = {"T": 0xD0, "t": 0xB0, "m": 0x80, "l": 0x50, "f": 0x30, "O": 0x38, "X": RIDE_PAN, "C": RIDE_PAN}
 
 
 def drums(pattern, text, strength=1.0, start=0, channel=None):
     """Drums from a string of drum characters, one a row ('.' for none; spaces are
-    ignored), on their own channels or all on `channel`. A crash is let go on
-    its next row, so that its envelope rings it out; an open hat is closed by
-    volume slides over OPEN_HAT_ROWS rows."""
+    ignored), on their own channels or all on `channel`. Every hit rings for
+    as long as its sample lasts, unless the next hit on its channel takes
+    over: a closed hat chokes the open one, as on a real hi-hat."""
     text = "".join(text.split())
     for offset, ch in enumerate(text):
         row = start + offset
@@ -43,53 +40,8 @@ def drums(pattern, text, strength=1.0, start=0, channel=None):
         home, instrument, name, volume = DRUM_SOUNDS[ch]
         where = home if channel is None else channel
         pattern.play(row, where, note(name), instrument, volume * strength, DRUM_PANS.get(ch))
-        if ch in "cXC":
-            pattern.off(row + 1, where)
-        if ch == "R":
-            die_away(pattern, row, where, min(64, round(volume * strength)), RIDE_ROWS)
-        if ch in "oO":
-            level = min(64, round(volume * strength))
-            step = math.ceil(level / (OPEN_HAT_ROWS * (SPEED - 1)))
-            for r in range(row + 1, min(ROWS, row + 1 + OPEN_HAT_ROWS)):
-                if pattern.free(r, where) and not pattern.cells[r][where][2]:
-                    pattern.put(r, where, volume=vol_slide(-step))
-
-
-def die_away(pattern, row, channel, level, rows):
-    """Volume slides from a note's first row that bring it from `level` to
-    silence by the end of `rows` rows, by about the same number of dB each
-    tick, as a struck cymbal decays. The note must be at its instrument's
-    own volume, so that its volume column is free for the first slide."""
-    ticks = rows * SPEED - 1
-    ratio = (0.5 / level) ** (1 / ticks)
-    current = level
-    for r in range(row, min(ROWS, row + rows)):
-        if current <= 0 or (r > row and not pattern.free(r, channel)):
-            break
-        target = level * ratio ** ((r - row) * SPEED + SPEED - 1)
-        step = min(15, max(1, round((current - target) / (SPEED - 1))))
-        pattern.put(r, channel, volume=vol_slide(-step))
-        current -= step * (SPEED - 1)
-
-
-def pump(pattern, channel, level, low, rows=range(0, ROWS)):
-    """Duck a held voice under every kick, as a sidechained compressor would:
-    on a kick's row its volume drops to `low`, and over the next DUCK_RISE
-    rows it slides back to `level`. The climax breathes with the beat, and
-    the kick's first 120 ms are not stacked on the voice's full level (the
-    peaks that set the mix's headroom)."""
-    step = min(15, math.ceil((level - low) / DUCK_RISE / (SPEED - 1)))
-    for row in rows:
-        if pattern.cells[row][KICKS][1] != KICK:
-            continue
-        cell = pattern.cells[row][channel]
-        if cell[0] == KEY_OFF:
-            continue
-        cell[2] = vol(low)
-        for after in range(row + 1, min(row + 1 + DUCK_RISE, ROWS)):
-            if pattern.cells[after][channel][0] or pattern.cells[after][channel][2]:
-                break
-            pattern.put(after, channel, volume=vol_slide(step))
+        if instrument == KICK:
+            pattern.play(row, KICK_BODY, note(name), KICK_LAYER, volume * strength)
 
 
 def crescendo(pattern, channel, rows, start, end):
@@ -101,10 +53,8 @@ def crescendo(pattern, channel, rows, start, end):
 
 
 def swell(pattern, first, last, peak=40):
-    """A rising wash of cymbal noise from row `first`, reaching `peak` at row `last`,
-    where the next crash takes over."""
-    pattern.put(first, CYMBALS, note("C-4"), CRASH, vol(2))
-    rise(pattern, CYMBALS, first, last, peak - 2)
+    """A rising wash of cymbal into row `last`, where the next crash takes over."""
+    reverse_swell(pattern, CYMBALS, first, last, peak)
 
 
 def echo_throw(pattern, notes, delay, level, pans, channel=EXTRA, instrument=BELL, fade=0.6):
@@ -189,14 +139,17 @@ def fall(pattern, channel, first, last, amount):
         done += step
 
 
-def reverse_swell(pattern, channel, first, last, peak, pan):
-    """A cymbal played backwards: the crash from silence, rising slowly and then
-    ever faster to `peak` at row `last`, where the next downbeat cuts it."""
-    pattern.put(first, channel, note("C-4"), CRASH, vol(1), SET_PANNING, pan)
-    level = 1
-    for r in range(first + 1, last):
-        target = 1 + (peak - 1) * ((r + 1 - first) / (last - first)) ** 2
-        step = max(0, min(15, int((target - level) / (SPEED - 1))))
-        if step:
-            pattern.put(r, channel, volume=vol_slide(step))
-            level += step * (SPEED - 1)
+def reverse_swell(pattern, channel, first, last, peak, pan=None):
+    """A cymbal played backwards at `peak`, rising into row `last`: the
+    reversed crash, entering part way through its rise (by 9xx) when fewer
+    than REVERSE_ROWS rows lead up to `last`, and at most REVERSE_ROWS rows
+    early otherwise."""
+    first = max(first, last - REVERSE_ROWS)
+    skipped = REVERSE_ROWS - (last - first)
+    offset = round(skipped * ROW_SECONDS * REVERSE_RATE / OFFSET_FRAMES)
+    pattern.put(first, channel, note("C-4"), REVERSE_CRASH, vol(peak), SAMPLE_OFFSET if offset else None, offset)
+    if pan is not None and pattern.free(first + 1, channel):
+        pattern.put(first + 1, channel, effect=SET_PANNING, parameter=pan)
+
+
+REVERSE_RATE = 32000     # Hz the crash was rendered at

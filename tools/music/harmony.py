@@ -1,9 +1,6 @@
 """The chord plan and the voicing of every chord."""
-from .layout import BAR, HALF_BAR, PAD_FIRST, ROWS, SHAPES, STAB_FIRST, STAB_SHAPES
+from .layout import BAR, HALF_BAR, ROWS
 from .xm import note
-
-
-# --- Harmony ----------------------------------------------------------------
 
 PITCH_CLASSES = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
 CHORD_SHAPES = {"": (0, 4, 7), "m": (0, 3, 7), "sus4": (0, 5, 7)}
@@ -55,41 +52,61 @@ def root_note(order, row, floor):
     return lowest(parse_chord(chord_name(order, row))[0], floor)
 
 
-# Voice leading: every chord is played in the inversion whose lowest note lies
-# in the octave from VOICING_FLOOR and whose three notes move least from the
-# chord before (a common tone holds, the others step), with a slight pull
-# towards VOICING_CENTRE so that the voicing does not wander off.
-VOICING_FLOOR, VOICING_CENTRE = note("G-3"), note("E-4")
+# Open voicing: every chord is spread over three voices (a channel each): the
+# lowest in the octave from C-3, the middle one a fourth to an octave above
+# it, the top one a minor third to a major sixth above that, more than an
+# octave from the lowest and no higher than E-5, under the lead. Of the
+# voicings that hold the chord's three notes (a suspended chord's root and
+# fifth: its fourth and third belong to the melody), each chord takes the one
+# that moves least from the chord before (a common tone holds, the others
+# step), pulled slightly towards VOICING_CENTRE so that the voicing does not
+# wander off, and rather with the root or fifth than the third at the bottom.
+LOWEST_VOICE = note("C-3")
+TOP_VOICE = note("E-5")
+VOICING_CENTRE = note("D-4")
 CENTRE_PULL = 0.3        # semitones of movement one semitone off the centre is worth
+THIRD_BELOW = 6.0        # semitones of movement a third in the lowest voice is worth
+SPREAD = 13              # semitones at least from the lowest voice to the top one
+
+
+def pitch_class(number):
+    """The pitch class of an XM note (note 1 is C-0)."""
+    return (number - 1) % 12
 
 
 def voicings(name):
-    """(lowest note, shape index) for each voicing of a chord in the voicing octave;
-    a suspended chord is voiced as its bare fifth, leaving the fourth and third to the melody."""
+    """Every open voicing (lowest, middle, top) of a chord."""
     root, triad = parse_chord(name)
-    quality = {(0, 3, 7): "m", (0, 4, 7): ""}.get(triad, "5")
+    tones = {(root + interval) % 12 for interval in triad}
+    needed = tones if triad != CHORD_SHAPES["sus4"] else {root, (root + 7) % 12}
     out = []
-    for index, (shape, inversion, _) in enumerate(SHAPES):
-        if shape == quality:
-            out.append((lowest((root + (triad[inversion] if quality != "5" else 0)) % 12, VOICING_FLOOR), index))
+    for low in range(LOWEST_VOICE, LOWEST_VOICE + 12):
+        for middle in range(low + 5, low + 13):
+            for top in range(middle + 3, min(middle + 10, TOP_VOICE + 1)):
+                notes = (low, middle, top)
+                classes = {pitch_class(n) for n in notes}
+                if classes == needed and top - low >= SPREAD:
+                    out.append(notes)
     return out
 
 
 def voice_leading():
-    """The voicing of every row of the song, in playing order: [order][row] -> (lowest note, shape index)."""
-    plan, previous, held = [], None, None
+    """The voicing of every row of the song, in playing order: [order][row] -> (lowest, middle, top)."""
+    plan, previous, held, choice = [], None, None, None
     for order in range(len(PLAN)):
         rows = []
         for row in range(ROWS):
             name = chord_name(order, row)
             if name != held:
-                def cost(candidate):
-                    notes = [candidate[0] + i for i in SHAPES[candidate[1]][2][:3]]
+                root, triad = parse_chord(name)
+                third = (root + triad[1]) % 12
+
+                def cost(notes):
                     moved = 0 if previous is None else sum(abs(a - b) for a, b in zip(notes, previous))
-                    return moved + CENTRE_PULL * abs(sum(notes) / 3 - VOICING_CENTRE)
+                    return (moved + CENTRE_PULL * abs(sum(notes) / 3 - VOICING_CENTRE)
+                            + THIRD_BELOW * (pitch_class(notes[0]) == third and triad != CHORD_SHAPES["sus4"]))
                 choice = min(voicings(name), key=cost)
-                previous = [choice[0] + i for i in SHAPES[choice[1]][2][:3]]
-                held = name
+                previous, held = choice, name
             rows.append(choice)
         plan.append(rows)
     return plan
@@ -98,12 +115,6 @@ def voice_leading():
 VOICED = voice_leading()
 
 
-def chord_voicing(order, row, kind, octave=0):
-    """(note, instrument) for the chord at a row: its voicing's lowest note,
-    `octave` octaves from the voicing octave, on the pad or stab of its shape."""
-    low, index = VOICED[order][row]
-    if kind == "pad":
-        return low + 12 * octave, PAD_FIRST + index
-    if index not in STAB_SHAPES:
-        raise ValueError("order %d row %d: no stab for shape %r" % (order, row, SHAPES[index][:2]))
-    return low + 12 * octave, STAB_FIRST + STAB_SHAPES.index(index)
+def chord_voicing(order, row, octave=0):
+    """The open voicing of the chord at a row, `octave` octaves up."""
+    return tuple(n + 12 * octave for n in VOICED[order][row])

@@ -1,51 +1,80 @@
-"""The instrument list, in instrument-number order, with envelopes and levels."""
-from .drums import (CRASH_ATTACK, CRASH_LOOP, CRASH_VIBRATO, CYMBAL_NOTE, HAT_NOTE, KICK_NOTE, SNARE_NOTE, TOM_NOTE, clap_wave, crash_wave, hat_wave, kick_wave, snare_wave, tom_wave)
-from .layout import CYCLE, SHAPES, STAB_SHAPES
-from .synths import (BASS_ATTACK, BASS_PERIOD, BELL_ATTACK, FLUTE_ATTACK, PAD_NOTE, bass_wave, bell_wave, bright_lead_wave, flute_wave, lead_wave, pad_wave, stab_finetune, stab_wave)
+"""The instrument list, in instrument-number order (layout.py names the
+numbers), with each one's tuning, envelope, release and level.
 
+Every sample is 16-bit. Pitched instruments are tuned by their relative note
+and finetune so that a written note sounds at its own pitch (C-4 is middle C);
+drums play at C-4 at the rate they were made at. A note's release after a
+key-off is its fadeout: 65536 / fadeout ticks (20.7 ms each) to silence."""
+from .drums import (clap_wave, crash_wave, hat_wave, kick_layer_wave, kick_wave, open_hat_wave,
+                    reverse_crash_wave, ride_wave, shaker_wave, snare_wave, tambourine_wave, tom_wave)
+from .dsp import tuning
+from .synths import (bass_wave, bell_wave, bright_lead_wave, flute_wave, lead_wave, pad_wave, pulse_lead_wave,
+                     stab_wave)
 
-CHORD_PAN = 0x40         # pads and stabs sit left of centre, across from the hats and the flute
 HAT_PAN = 0xA8
-RIDE_PAN = 0xA0          # the last chorus's crash and ride, across from its counter-riff
+RIDE_PAN = 0x58          # the ride and the tambourine across from the hats
+SHAKER_PAN = 0xC8
+LEAD_ENVELOPE = [(0, 48), (1, 64), (8, 60), (24, 58)]
+# Every pitched note lets go within the row of its key-off (58 ms at 20000:
+# 2.9 ticks to silence), so that no release rings on into the next chord.
+RELEASE = 20000
+
+
+def pitched(name, wave, rate, loop, **fields):
+    """A 16-bit instrument tuned to sound its written note."""
+    relative, finetune = tuning(rate)
+    return dict(name=name, sample=wave, bits=16, loop=loop, relative_note=relative, finetune=finetune, **fields)
+
+
+def drum(name, made, volume, panning=0x80):
+    """A one-shot 16-bit drum played at C-4 at the rate it was made at."""
+    wave, rate = made
+    relative, finetune = tuning(rate)
+    return dict(name=name, sample=wave, bits=16, volume=volume, relative_note=relative, finetune=finetune,
+                panning=panning)
 
 
 def instruments():
     """The instruments, in instrument-number order. Each sample's own volume is
     the level its notes most often take, so that those notes need no volume
-    byte (the module has to fit in 64 KiB)."""
-    def pad(shape, inversion, intervals):
-        return dict(name="pad %s%d" % (shape or "M", inversion), sample=pad_wave(intervals), loop=True,
-                    volume=28, relative_note=PAD_NOTE, panning=CHORD_PAN,
-                    envelope=[(0, 44), (3, 58), (16, 64)], sustain=2, fadeout=900)
-
-    def stab(shape, inversion, intervals):
-        return dict(name="stab %s%d" % (shape or "M", inversion), sample=stab_wave(intervals), loop=True,
-                    volume=34, finetune=stab_finetune(intervals), panning=CHORD_PAN, envelope=[(0, 64), (3, 48), (12, 30), (30, 24)], sustain=3,
-                    fadeout=12000)   # let go within two rows: a stab retriggered later starts from silence
-
+    byte."""
+    lead, lead_rate = lead_wave()
+    bright, bright_rate = bright_lead_wave()
+    pulse, pulse_rate = pulse_lead_wave()
+    bell, bell_attack, bell_loop, bell_rate = bell_wave()
+    flute, flute_attack, flute_loop, flute_rate = flute_wave()
+    bass, bass_attack, bass_loop, bass_rate = bass_wave()
+    pad, pad_rate = pad_wave()
+    stab, stab_rate = stab_wave()
     return [
-        dict(name="Talix by Brumvel", sample=lead_wave(), loop=True, volume=54,
-             envelope=[(0, 48), (1, 64), (8, 60), (24, 58)], sustain=3, fadeout=3000,
-             vibrato=(0, 40, 3, 12)),
-        dict(name="bell", sample=bell_wave(), bits=16, loop=(BELL_ATTACK * CYCLE, CYCLE), volume=44,
-             panning=0xE0, envelope=[(0, 64), (8, 40), (40, 22), (120, 8), (200, 0)], fadeout=2000),
-        dict(name="flute", sample=flute_wave(), loop=(FLUTE_ATTACK * CYCLE, CYCLE), volume=22, panning=0xE0,
-             envelope=[(0, 44), (3, 64), (20, 54)], sustain=2, fadeout=2500,
-             vibrato=(0, 30, 4, 10)),
-        dict(name="bass", sample=bass_wave(), loop=(BASS_ATTACK * BASS_PERIOD, BASS_PERIOD), volume=56,
-             relative_note=12,
-             envelope=[(0, 64), (4, 56), (14, 50)], sustain=2, fadeout=9000),
-    ] + [pad(*shape) for shape in SHAPES] + [stab(*SHAPES[index]) for index in STAB_SHAPES] + [
-        dict(name="kick", sample=kick_wave(), volume=64, relative_note=KICK_NOTE),
-        dict(name="snare", sample=snare_wave(), volume=50, relative_note=SNARE_NOTE, panning=0x68),
-        dict(name="clap", sample=clap_wave(), volume=50, relative_note=SNARE_NOTE, panning=0x70),
-        dict(name="tom", sample=tom_wave(), volume=48, relative_note=TOM_NOTE),
-        dict(name="hat", sample=hat_wave(), volume=46, relative_note=HAT_NOTE, panning=HAT_PAN),
-        dict(name="crash", sample=crash_wave(), loop=(CRASH_ATTACK, CRASH_LOOP), pingpong=True, vibrato=CRASH_VIBRATO, volume=40, relative_note=CYMBAL_NOTE,
-             panning=0x48, envelope=[(0, 64), (4, 46), (30, 26), (90, 10), (170, 0)], sustain=0, fadeout=300),
-        dict(name="bright lead", sample=bright_lead_wave(), loop=True, volume=48,
-             envelope=[(0, 48), (1, 64), (8, 60), (24, 58)], sustain=3, fadeout=3000,
-             vibrato=(0, 30, 5, 14)),
+        pitched("Talix by Brumvel", lead, lead_rate, True, volume=54, envelope=LEAD_ENVELOPE, sustain=3,
+                fadeout=RELEASE, vibrato=(0, 40, 3, 12)),
+        pitched("bright lead", bright, bright_rate, True, volume=48, envelope=LEAD_ENVELOPE, sustain=3,
+                fadeout=RELEASE, vibrato=(0, 30, 5, 14)),
+        pitched("pulse lead", pulse, pulse_rate, True, volume=50, envelope=LEAD_ENVELOPE, sustain=3,
+                fadeout=RELEASE, vibrato=(0, 50, 4, 16)),
+        pitched("bell", bell, bell_rate, (bell_attack, bell_loop), volume=44, panning=0xB0,
+                envelope=[(0, 64), (6, 46), (30, 26), (90, 10), (180, 0)], fadeout=RELEASE),
+        pitched("flute", flute, flute_rate, (flute_attack, flute_loop), volume=22, panning=0xB0,
+                envelope=[(0, 44), (3, 64), (20, 54)], sustain=2, fadeout=RELEASE, vibrato=(0, 30, 4, 10)),
+        pitched("bass", bass, bass_rate, (bass_attack, bass_loop), volume=56,
+                envelope=[(0, 64), (4, 56), (14, 50)], sustain=2, fadeout=RELEASE),
+        pitched("pad", pad, pad_rate, True, volume=28, envelope=[(0, 40), (4, 56), (14, 64)], sustain=2,
+                fadeout=RELEASE),
+        pitched("stab", stab, stab_rate, True, volume=34, envelope=[(0, 64), (2, 50), (8, 30), (24, 20)],
+                sustain=3, fadeout=16000),
+        drum("kick", kick_wave(), 64),
+        drum("snare", snare_wave(), 50, 0x70),
+        drum("clap", clap_wave(), 50, 0x78),
+        drum("tom", tom_wave(), 48),
+        drum("hat", hat_wave(), 40, HAT_PAN),
+        drum("open hat", open_hat_wave(), 34, HAT_PAN),
+        drum("shaker", shaker_wave(), 30, SHAKER_PAN),
+        drum("tambourine", tambourine_wave(), 30, RIDE_PAN),
+        drum("crash", crash_wave(), 40, 0x48),
+        drum("ride", ride_wave(), 34, RIDE_PAN),
+        drum("reversed crash", reverse_crash_wave(), 40, 0x80),
+        drum("kick body", kick_layer_wave(), 64),
     ]
 
 

@@ -1,7 +1,5 @@
 """The module's fixed layout: timing, order list, channels and instrument numbers."""
 
-
-
 ROWS = 64
 BAR = 32                 # rows
 HALF_BAR = 16
@@ -9,29 +7,39 @@ BEAT = 8
 STEP = 2                 # rows in a sixteenth note
 SPEED, TEMPO = 3, 121
 ORDERS = [0, 1, 4, 5, 6, 7, 8, 9, 2, 3] + list(range(10, 27))
+# Where a player that loops the module goes on after the end: the bridge's
+# last order, from which the break and the last chorus follow again. Nothing
+# touches the global volume, so the loop is heard at full level.
 RESTART = 18
-CHANNELS = 8
-KICKS, BASS, CHORDS, LEAD, SNARES, HATS, EXTRA, CYMBALS = range(CHANNELS)
-# Chords are voiced: each shape is one inversion of a triad (or a bare fifth),
-# given as semitones above its lowest note, with that lowest note doubled an
-# octave up. A chord is played on its lowest note with the shape's instrument.
-SHAPES = [("m", 0, (0, 3, 7, 12)), ("m", 1, (0, 4, 9, 12)), ("m", 2, (0, 5, 8, 12)),
-          ("", 0, (0, 4, 7, 12)), ("", 1, (0, 3, 8, 12)), ("", 2, (0, 5, 9, 12)),
-          ("5", 0, (0, 7, 12))]
-LEAD_SYNTH, BELL, FLUTE, BASS_SYNTH = range(1, 5)
-PAD_FIRST = 5                               # one pad instrument per shape...
-STAB_FIRST = PAD_FIRST + len(SHAPES)        # ...and a stab for each shape the stabs reach:
-STAB_SHAPES = (0, 3, 4, 5, 6)               # the tune never stabs a minor chord's inversions
-KICK, SNARE, CLAP, TOM, HAT, CRASH, BRIGHT_LEAD = range(STAB_FIRST + len(STAB_SHAPES), STAB_FIRST + len(STAB_SHAPES) + 7)
-DRUM_INSTRUMENTS = {KICK, SNARE, CLAP, TOM, HAT, CRASH}
-SAMPLE_RATE = 8363       # Hz: XM plays a sample unshifted at C-4 at this rate
-CYCLE = 32               # frames in one period of a pitched waveform at C-4 (261 Hz)
 
-TONE_PORTA, SET_PANNING = 0x3, 0x8
-GLOBAL_SLIDE, SET_SPEED = 0x11, 0xF
+# Sixteen channels, each with one job. A chord is voiced open over three
+# channels (lowest, middle and top voice), for the held pad and for the stabs
+# alike. The kick is two layers struck together: the kick with its click on
+# KICKS (which also carries the toms) and its body alone, in phase, on
+# KICK_BODY, so that the body sums to twice the level one channel can reach.
+CHANNELS = 16
+(KICKS, BASS, PAD_LOW, PAD_MID, PAD_TOP, LEAD, SNARES, HATS, EXTRA, CYMBALS, ECHO, RIDE,
+ STAB_LOW, STAB_MID, STAB_TOP, KICK_BODY) = range(CHANNELS)
+PADS = (PAD_LOW, PAD_MID, PAD_TOP)
+STABS = (STAB_LOW, STAB_MID, STAB_TOP)
+
+(LEAD_SYNTH, BRIGHT_LEAD, SOLO_LEAD, BELL, FLUTE, BASS_SYNTH, PAD, STAB,
+ KICK, SNARE, CLAP, TOM, HAT, OPEN_HAT, SHAKER, TAMBOURINE, CRASH, RIDE_CYMBAL, REVERSE_CRASH,
+ KICK_LAYER) = range(1, 21)
+KICKS_INSTRUMENTS = {KICK, KICK_LAYER}
+DRUM_INSTRUMENTS = {KICK, SNARE, CLAP, TOM, HAT, OPEN_HAT, SHAKER, TAMBOURINE, CRASH, RIDE_CYMBAL,
+                    REVERSE_CRASH, KICK_LAYER}
+ROW_SECONDS = SPEED * 2.5 / TEMPO
+
+TONE_PORTA, SET_PANNING, SAMPLE_OFFSET = 0x3, 0x8, 0x9
+OFFSET_FRAMES = 256      # frames a step of 9xx skips
+SET_SPEED = 0xF
 PORTA_SPEED = 0x20       # 3xx: two semitones a tick, a quick scoop into the note
-# 8xx positions for pads, echoes and thrown stabs (kick, bass, lead and snare stay centred).
-WIDE_LEFT, WIDE_RIGHT = 0x10, 0xF0
+# 8xx positions for pads, echoes and thrown stabs (kick, bass, lead and snare
+# stay centred). The players pan linearly: a voice hard to one side peaks 6 dB
+# higher there than centred, for 3 dB more loudness, so nothing is thrown
+# further out than this; the mix stays wide enough (side 12 dB under mid).
+WIDE_LEFT, WIDE_RIGHT = 0x40, 0xC0
 
 
 def vol(level):
@@ -42,8 +50,3 @@ def vol(level):
 def vol_slide(step):
     """Volume-column slide per tick: up for a positive step, down for a negative one."""
     return (0x70 + step) if step > 0 else (0x60 - step)
-
-
-def rate_of(relative_note):
-    """Frames a second of a sample played at C-4 with this relative note."""
-    return SAMPLE_RATE * 2 ** (relative_note / 12)

@@ -1,23 +1,23 @@
 """The melodies, as phrase strings in sixteenths."""
 
-
-
-# --- The music --------------------------------------------------------------
-
-# The hook, eight bars in sixteenths over Dm | Bb | F | C | Dm | Bb | Gm | Asus4 A:
-# a falling three-against-two figure (3+3+4+2+4) that ties over the third beat,
-# answered a third lower, a held bar, a scoop from B flat on the beat up to D
-# and on to the top F, and a 4-3 suspension.
+# The hook, eight bars in sixteenths over Dm | Bb | F | C | Dm | Bb | Gm | Asus4 A.
+# Its cell is a leap up from a short note onto a long one, fallen back from
+# in three-three-two: a fifth in the first bar, the same a third lower in the
+# second, widened to an octave in the third, the call closing on the third
+# of C. The answer opens with the call's first bar, leaps the octave from D,
+# climbs to the top D over G minor and ends on a 4-3 suspension.
 HOOK = [
-    "D6:3 C6:3 A5:4 G5:2 A5:4",
-    "Bb5:3 A5:3 F5:4 D5:2 F5:2 G5:2",
-    "A5:6 C6:2 A5:2 G5:2 F5:4",
-    "G5:4 E5:2 G5:6 A5:2 C6:2",
-    "D6:3 C6:3 A5:4 G5:2 A5:4",
-    "Bb5:1 D6:3~ F6:4! D6:4 C6:2 Bb5:2",
-    "Bb5:4 A5:2 G5:4 A5:2 Bb5:2 C6:2",
-    "D6:8 C#6:6 -:2",
+    "D5:2 A5:4 F5:2 A5:3 G5:3 F5:2",
+    "Bb4:2 F5:4 D5:2 F5:3 E5:3 D5:2",
+    "C5:2 C6:4 Bb5:2 A5:3 G5:3 F5:2",
+    "G5:2 E5:4 D5:2 E5:6 -:2",
+    "D5:2 A5:4 F5:2 A5:3 G5:3 F5:2",
+    "D5:2 D6:4 C6:2 Bb5:3 A5:3 Bb5:2",
+    "G5:2 Bb5:4 D6:2 D6:3 C6:3 Bb5:2",
+    "A5:2 D6:6 C#6:6 -:2",
 ]
+# The drop states the call's first two bars, its second held.
+DROP_HOOK = [HOOK[0], "Bb4:2 F5:4 D5:2 F5:8"]
 # The second voice under the hook's repeat in chorus 1 (its first statement
 # has the pad's twin on the right instead): long-short-long against the
 # hook's triplet feel, rising where the hook falls.
@@ -74,7 +74,7 @@ BRIDGE_BELL = [
 ]
 # The break recalls the hook's head over the bass riff and answers it with a
 # climb that the riser takes over.
-BREAK_CALL = ["D6:3 C6:3 A5:4 G5:2 A5:4", "-:4 F5:2 G5:2 A5:3 C6:3 D6:2"]
+BREAK_CALL = [HOOK[0], "-:4 F5:2 G5:2 A5:3 C6:3 D6:2"]
 # The riser: up through B flat, then B major, a hit on beat three of the last
 # bar, one beat of break over the hit's tails, and a run up to the leading
 # tone with the snare into E minor.
@@ -82,12 +82,15 @@ STOP_ROW = 48            # the hit that starts the break before the last chorus
 RUN_ROW = 56             # one beat later the run into the last chorus starts
 RISER = ["D5:4 F5:4 Bb5:4 C6:2 D6:2", "D#6:4 F#6:4 B5:4!"]
 RUN = ["A#5:1 B5:1 C#6:1 D#6:1!"]   # on the bright lead that the last chorus opens with
-# The last chorus's twists (written in D minor, played a tone up): its second
-# statement opens with the hook's figure a third higher, and its last two
-# bars run a third higher, then up to the top of the suspension and down
-# onto the leading tone, so that the final hit resolves it.
-TWIST = "F6:3 E6:3 D6:4 C6:2 D6:4"
-LAST_HOOK = ["D6:4 C6:2 Bb5:4 C6:2 D6:2 E6:2", "D6:4 E6:4! C#6:6 -:2"]
+# The payoff (written in D minor, played a tone up): the last chorus's
+# repeat opens with the call's leap a sixth up to the top, answered from
+# there, and its last two bars climb to the top again and fall onto the
+# leading tone, so that the final hit resolves it.
+PAYOFF = ["A5:2 F6:4 D6:2 F6:3 E6:3 D6:2", "D6:2 F6:4 D6:2 D6:3 C6:3 Bb5:2"]
+LAST_HOOK = ["G5:2 Bb5:4 D6:2 D6:3 E6:3! F6:2", "D6:2 E6:6 C#6:6 -:2"]
+# The coda (in E minor): the call's first bar on the bell, coming to rest on
+# the tonic.
+CODA = ["E5:2 B5:4 G5:2 B5:3 A5:3 G5:2", "E5:16"]
 
 
 

@@ -1,27 +1,46 @@
-"""The pitched synthesised instruments: leads, bell, flute, bass, pads and stabs."""
-from fractions import Fraction
+"""The pitched instruments, all synthesised as 16-bit loops at rates that keep
+their highs: leads, bell, flute, bass, pad and stab.
+
+Each wave holds a whole number of periods of its note in its loop, so the loop
+repeats without a seam, and returns with the rate at which it must play at
+C-4 to sound middle C (every written note sounds at its own pitch)."""
 import math
 
-from .dsp import (clip16, clip8, harmonics, highpass, noise, normalised, quiet_index, quiet_start, saturate, saw, square)
-from .layout import CYCLE, SAMPLE_RATE
+from .dsp import clip16, harmonics, highpass, noise, normalised, partials, quiet_start, saturate, saw, square
+
+RATE = 44100             # Hz: the rate every pitched wave is built at
+MIDDLE_C = 261.6256      # Hz
+FULL_SCALE = 30000       # a 16-bit wave's peak, 1 dB under full scale
+GOLDEN = (math.sqrt(5) - 1) / 2
+
+
+def c4_rate(length, cycles):
+    """The rate at which a loop of `length` frames holding `cycles` periods
+    sounds middle C."""
+    return MIDDLE_C * length / cycles
+
+
+def loop_length(cycles, octave, rate=RATE):
+    """Frames of a loop holding `cycles` periods of the C `octave` octaves above
+    middle C at `rate`, to the nearest frame."""
+    return int(round(cycles * rate / (MIDDLE_C * 2 ** octave)))
 
 
 def lead_wave(cycles=128, middle=None, edges=None, spread=0.4, drive=0.0):
     """A saw and a square on the pitch, with two saws a cycle a loop either side
-    (an eighth of a semitone) that have no fundamental: their harmonics shimmer
-    against the middle voice, a thick lead, while the fundamental stays steady
-    (the level swings 2 dB over the loop, not the 12 dB of voices beating at
-    the fundamental). 128 periods long, so the shimmer is slow."""
-    length = cycles * CYCLE
-    middle = middle or [0.5 * a + 0.7 * b for a, b in zip(saw(15, 10.0), square(15, 6.0))]
-    edges = edges or [0.0] + saw(15, 10.0)[1:]
+    (an eighth of a semitone at 128 cycles) that have no fundamental: their
+    harmonics shimmer against the middle voice, a thick lead, while the
+    fundamental stays steady. Built on C-5, with harmonics to 10 kHz there."""
+    length = loop_length(cycles, 1)
+    middle = middle or [0.5 * a + 0.7 * b for a, b in zip(saw(19, 12.0), square(19, 8.0))]
+    edges = edges or [0.0] + saw(19, 12.0)[1:]
     total = harmonics(length, cycles, middle)
     for detune in (-1, 1):
         for i, v in enumerate(harmonics(length, cycles + detune, edges)):
             total[i] += spread * v
     if drive:
         total = saturate(normalised(total, 1.0, float), drive)
-    return quiet_start(normalised(total, 127, clip8))
+    return quiet_start(normalised(total, FULL_SCALE, clip16)), c4_rate(length, cycles)
 
 
 BRIGHT_CYCLES = 64       # a quarter of a semitone between the voices: a wider, faster shimmer
@@ -29,149 +48,162 @@ BRIGHT_DRIVE = 2.0
 
 
 def bright_lead_wave():
-    """The last chorus's lead: the same build with the saw to the fore (less
-    of the hollow square), upper harmonics barely rolled off, and the
-    detuned saws twice as far out and louder: brighter and wider, a lead
-    that has opened up for the climax. The voices' peaks are rounded off by
-    soft clipping: unclipped, their sum stands 10 dB over its RMS (the
-    plain lead 6 dB) and would play 4 dB quieter at the same volume."""
-    middle = [0.8 * a + 0.35 * b for a, b in zip(saw(15, 40.0), square(15, 12.0))]
-    edges = [0.0] + saw(15, 30.0)[1:]
+    """The last chorus's lead: the saw to the fore, upper harmonics barely
+    rolled off, the detuned saws twice as far out and louder, soft clipped so
+    that it plays as loud as the first lead for the same peak."""
+    middle = [0.8 * a + 0.35 * b for a, b in zip(saw(19, 40.0), square(19, 12.0))]
+    edges = [0.0] + saw(19, 30.0)[1:]
     return lead_wave(BRIGHT_CYCLES, middle, edges, 0.6, BRIGHT_DRIVE)
 
 
-BELL_ATTACK = 8          # periods of bright attack before the one-period loop
+PULSE_WIDTH = 0.3        # of a period: a hollow, nasal pulse
+
+
+def pulse_lead_wave():
+    """The second lead colour (solo and bridge): a narrow pulse, hollow and
+    reedy where the first lead is round, with one voice a cycle a loop sharp
+    for a slow phasing instead of the first lead's shimmer."""
+    cycles = 96
+    length = loop_length(cycles, 1)
+    tone = [math.sin(math.pi * k * PULSE_WIDTH) / k * math.exp(-k / 14.0) for k in range(1, 20)]
+    total = harmonics(length, cycles, tone)
+    for i, v in enumerate(harmonics(length, cycles + 1, tone, 0.3)):
+        total[i] += 0.5 * v
+    total = saturate(normalised(total, 1.0, float), PULSE_DRIVE)
+    return quiet_start(normalised(total, FULL_SCALE, clip16)), c4_rate(length, cycles)
+
+
+def attack_then_loop(length, cycles, attack, count, amplitude, extra=None):
+    """A wave of `attack` frames whose harmonics follow `amplitude(k, frame)`,
+    then one loop of `length` frames holding `cycles` periods at the loop's
+    (steady) amplitudes; `extra(frame)` adds an unpitched part to the attack.
+    The loop continues the attack's phases, so the join has no seam."""
+    waves = partials(length, cycles, count)
+    steady = [amplitude(k, attack) for k in range(1, count + 1)]
+    out = []
+    for i in range(attack + length):
+        at = min(i, attack)
+        value = sum((amplitude(k, at) if i < attack else steady[k - 1]) * wave[i % length]
+                    for k, wave in enumerate(waves, start=1) if wave is not None)
+        out.append(value + (extra(i) if extra and i < attack else 0.0))
+    return out
+
+
+BELL_CYCLES = 16         # periods of C-5 in the bell's loop
+BELL_ATTACK = 0.35       # s of bright attack before the loop
 
 
 def bell_wave():
-    """An electric-piano bell: bright upper harmonics that die within the first
-    eight periods, then a loop of one soft period (the envelope does the rest)."""
-    start = [1.0, 0.7, 0.25, 0.55, 0.3, 0.0, 0.18]
-    end = [1.0, 0.14, 0.03, 0.0, 0.0, 0.0, 0.0]
-    length = (BELL_ATTACK + 1) * CYCLE
-    out = []
-    for i in range(length):
-        fade = math.exp(-i / 40.0) if i < BELL_ATTACK * CYCLE else 0.0
-        out.append(sum((e + (s - e) * fade) * math.sin(2 * math.pi * k * i / CYCLE)
-                       for k, (s, e) in enumerate(zip(start, end), start=1)))
-    return normalised(out, 30000, clip16)
+    """An electric-piano bell: a tine (a partial near the 14th harmonic) and
+    bright harmonics that die within the first 0.35 s over a round
+    fundamental, then a loop of the fundamental and a little octave that the
+    envelope lets decay. Built on C-5."""
+    length = loop_length(BELL_CYCLES, 1)
+    attack = int(BELL_ATTACK * RATE)
+    start = [1.0, 0.6, 0.3, 0.45, 0.2, 0.1, 0.12, 0.05]
+    end = [1.0, 0.16, 0.03, 0.0, 0.0, 0.0, 0.0, 0.0]
+    tine_hz = 14.2 * MIDDLE_C * 2
+
+    def amplitude(k, frame):
+        fade = math.exp(-frame / (0.08 * RATE))
+        return end[k - 1] + (start[k - 1] - end[k - 1]) * fade
+
+    def tine(frame):
+        return 0.35 * math.sin(2 * math.pi * tine_hz * frame / RATE) * math.exp(-frame / (0.025 * RATE))
+
+    wave = attack_then_loop(length, BELL_CYCLES, attack, len(start), amplitude, tine)
+    return normalised(wave, FULL_SCALE, clip16), attack, length, c4_rate(length, BELL_CYCLES)
 
 
-FLUTE_ATTACK = 10        # periods of breath before the one-period loop
-FLUTE_RAMP = 8           # frames of fade-in, so that the breath does not open on a step
+FLUTE_CYCLES = 16
+FLUTE_ATTACK = 0.09      # s of breath before the loop
+FLUTE_RAMP = 32          # frames of fade-in, so that the breath does not open on a step
 
 
 def flute_wave():
-    """A rounded square: mostly fundamental with soft odd harmonics. Its first
-    FLUTE_ATTACK periods carry a puff of breath (high-passed noise dying away)
-    while the tone swells in under it, then the tone loops on one period: a
-    note that speaks like a blown one. 8-bit: the loop's rounding is the same
-    every period, a faint fixed harmonic, not hiss."""
-    amplitudes = [(1.0 / (k * k) if k % 2 else 0.0) for k in range(1, 12)]
-    amplitudes[1] = 0.08
-    tone = harmonics(CYCLE, 1, amplitudes)
-    attack = FLUTE_ATTACK * CYCLE
-    breath = highpass(noise(attack, 53), 1200, SAMPLE_RATE)
-    top = max(abs(v) for v in tone)
-    out = []
-    for i in range(attack + CYCLE):
-        if i < attack:
-            fade = i / attack
-            ramp = min(1.0, (i + 1) / FLUTE_RAMP)
-            out.append(ramp * (tone[i % CYCLE] * (0.6 + 0.4 * fade) + 0.3 * top * breath[i] * (1.0 - fade) ** 2))
-        else:
-            out.append(tone[i % CYCLE])
-    return normalised(out, 110, clip8)
+    """A rounded square, mostly fundamental with soft odd harmonics, whose
+    first 90 ms carry a puff of breath (high-passed noise dying away) while
+    the tone swells in under it: a note that speaks like a blown one. Built
+    on C-5."""
+    length = loop_length(FLUTE_CYCLES, 1)
+    attack = int(FLUTE_ATTACK * RATE)
+    tone = [(1.0 / (k * k) if k % 2 else 0.0) for k in range(1, 14)]
+    tone[1] = 0.08
+    breath = highpass(noise(attack, 53), 1500, RATE)
+
+    def amplitude(k, frame):
+        return tone[k - 1] * (0.6 + 0.4 * frame / attack)
+
+    def puff(frame):
+        return 0.25 * breath[frame] * (1.0 - frame / attack) ** 2
+
+    wave = attack_then_loop(length, FLUTE_CYCLES, attack, len(tone), amplitude, puff)
+    wave = [v * min(1.0, (i + 1) / FLUTE_RAMP) for i, v in enumerate(wave)]
+    return normalised(wave, FULL_SCALE, clip16), attack, length, c4_rate(length, FLUTE_CYCLES)
 
 
-BASS_PERIOD = 2 * CYCLE  # frames: twice CYCLE for more harmonics, so retuned an octave up (relative note +12)
-BASS_ATTACK = 6          # periods of a brighter attack before the one-period loop
-BASS_RAMP = 8            # frames of fade-in: the wave has no quiet point to start on (2 ms at A1)
+BASS_CYCLES = 8          # periods of C-3 in the bass's loop
+BASS_ATTACK = 0.05       # s of a brighter attack settling onto the loop
+BASS_RAMP = 32           # frames of fade-in: the bright wave has no quiet point to start on
+BASS_DRIVE = 2.0         # soft clipping: a denser bass for the same peak
 
 
 def bass_tone(bright):
     """The bass's harmonic amplitudes: a saw and a square rolled off above
-    `bright`, the fundamental held 6 dB down."""
-    tone = [a + 0.6 * b for a, b in zip(saw(31, bright), square(31, 0.75 * bright))]
+    `bright`, the fundamental held 6 dB down so that the bass sits on its
+    second and third harmonics and leaves the lowest octave to the kick."""
+    tone = [a + 0.6 * b for a, b in zip(saw(40, bright), square(40, 0.75 * bright))]
     tone[0] *= 0.5
     return tone
 
 
 def bass_wave():
-    """A saw and a square with their upper harmonics rolled off: round, with an
-    edge. The fundamental is held 6 dB down so that the bass sits on its second
-    and third harmonics (110-330 Hz for A1) and leaves the lowest octave to the
-    kick. Its first BASS_ATTACK periods open brighter and settle onto the
-    one-period loop, as a filter envelope would: a pluck, so that every
-    off-beat note speaks. It starts where the bright wave is flattest and
-    fades in over BASS_RAMP frames. 8-bit: the loop's rounding is the same
-    every period, a faint fixed harmonic, not noise."""
-    body, bright = bass_tone(8.0), bass_tone(24.0)
-    start = quiet_index(harmonics(BASS_PERIOD, 1, bright))
-    attack = BASS_ATTACK * BASS_PERIOD
-    out = []
-    for i in range(attack + BASS_PERIOD):
-        mix = (1.0 - i / attack) ** 2 if i < attack else 0.0
-        phase = 2 * math.pi * (i + start) / BASS_PERIOD
-        ramp = min(1.0, (i + 1) / BASS_RAMP)
-        out.append(ramp * sum((b + (e - b) * mix) * math.sin(k * phase)
-                              for k, (b, e) in enumerate(zip(body, bright), start=1)))
-    return normalised(out, 127, clip8)
+    """A plucked bass: a bright attack (a filter envelope's opening) that
+    settles onto a round loop with an edge, its crests rounded off by soft
+    clipping. Built on C-3."""
+    length = loop_length(BASS_CYCLES, -1)
+    attack = int(BASS_ATTACK * RATE)
+    body, bright = bass_tone(9.0), bass_tone(30.0)
+
+    def amplitude(k, frame):
+        mix = (1.0 - frame / attack) ** 2
+        return body[k - 1] + (bright[k - 1] - body[k - 1]) * mix
+
+    wave = attack_then_loop(length, BASS_CYCLES, attack, len(body), amplitude)
+    wave = saturate(normalised(wave, 1.0, float), BASS_DRIVE)
+    wave = [v * min(1.0, (i + 1) / BASS_RAMP) for i, v in enumerate(wave)]
+    return normalised(wave, FULL_SCALE, clip16), attack, length, c4_rate(length, BASS_CYCLES)
 
 
-ROOT_CYCLES = 80         # cycles of a pad's lowest note in its loop
-PAD_CYCLE = 16           # frames a period of the lowest note: played at half the C-4 rate (relative note -12)
-PAD_NOTE = -12
-PAD_VOICES = ((-1, 0.6), (0, 1.0), (1, 0.6))   # (cycles a loop off the note, weight)
+PAD_CYCLES = 130         # periods of the middle voice in the pad's half-second loop (C-4 rate)
+PAD_VOICES = ((-2, 0.55), (-1, 0.8), (0, 1.0), (1, 0.8), (2, 0.55))   # (cycles a loop off, weight)
+PAD_DRIVE, STAB_DRIVE, PULSE_DRIVE = 2.5, 2.0, 2.0
 
 
-GOLDEN = (math.sqrt(5) - 1) / 2
-
-
-def pad_wave(intervals):
-    """A voiced chord in one loop, each note three saws a cycle a loop apart (a
-    slow chorus: the outer voices beat against the middle one at the loop's
-    rate, 2.5-4.6 Hz over the voicing octave G3-F#4); each note is the nearest
-    whole number of cycles to equal temperament (within 7 cents). Played on its
-    lowest note, where it sounds: under the lead. The notes start at scattered
-    phases, so their voices beat in turn, not together: an ensemble rather than
-    a tremolo, and less peak for its loudness."""
-    length = ROOT_CYCLES * PAD_CYCLE
+def supersaw(cycles, voices, count, brightness, seconds, drive):
+    """Saws a cycle a loop apart (a chorus that beats at 2 Hz a step on
+    middle C), at scattered phases so that they beat in turn, not together:
+    an ensemble, not a tremolo. Built on middle C, harmonics to `count`.
+    Where the voices' crests meet they are rounded off by soft clipping
+    (`drive`): unclipped, the sum peaks 10 dB over its RMS and would set the
+    mix's headroom."""
+    length = int(round(seconds * RATE))
     total = [0.0] * length
-    for n, interval in enumerate(intervals):
-        cycles = round(ROOT_CYCLES * 2 ** (interval / 12))
-        for number, (detune, weight) in enumerate(PAD_VOICES):
-            shift = (n * GOLDEN + number * (n / len(intervals) + 0.37)) % 1
-            for i, v in enumerate(harmonics(length, cycles + detune, saw(8, 8.0), shift)):
-                total[i] += weight * v
-    return quiet_start(normalised(total, 120, clip8))
+    for number, (detune, weight) in enumerate(voices):
+        for i, v in enumerate(harmonics(length, cycles + detune, saw(count, brightness), number * GOLDEN)):
+            total[i] += weight * v
+    total = saturate(normalised(total, 1.0, float), drive)
+    return quiet_start(normalised(total, FULL_SCALE, clip16)), c4_rate(length, cycles)
 
 
-JUST = {0: Fraction(1), 3: Fraction(6, 5), 4: Fraction(5, 4), 5: Fraction(4, 3), 7: Fraction(3, 2),
-        8: Fraction(8, 5), 9: Fraction(5, 3), 12: Fraction(2)}
+def pad_wave():
+    """The pad: five saws, harmonics to 11 kHz on middle C, gently rolled off."""
+    return supersaw(PAD_CYCLES, PAD_VOICES, 42, 14.0, 0.5, PAD_DRIVE)
 
 
-def stab_wave(intervals):
-    """The same voiced chord in just intonation, in the shortest loop that holds
-    it whole: bright, static saws. Played on its lowest note."""
-    ratios = [JUST[i] for i in intervals]
-    scale = math.lcm(*(r.denominator for r in ratios))
-    cycles = [int(r * scale) for r in ratios]
-    length = cycles[0] * CYCLE
-    total = [0.0] * length
-    for c in cycles:
-        for i, v in enumerate(harmonics(length, c, saw(16, 6.0))):
-            total[i] += v
-    return quiet_start(normalised(total, 120, clip8))
+STAB_CYCLES = 65         # a quarter-second loop: the stab's voices beat twice as fast
 
 
-FINETUNE_CENTS = 100 / 128   # one step of an XM sample's finetune
-
-
-def stab_finetune(intervals):
-    """Finetune that centres a just chord on equal temperament: its notes lie
-    up to 16 cents off (a just major third is 14 flat, a minor third 16 sharp),
-    and an inversion's root is off by as much against the bass; shifted by the
-    middle of those errors, no note of the chord is more than 8 cents off."""
-    errors = [1200 * math.log2(JUST[i]) - 100 * i for i in intervals]
-    return -round((max(errors) + min(errors)) / 2 / FINETUNE_CENTS)
+def stab_wave():
+    """The stab: three brighter saws, harmonics to 16 kHz on middle C."""
+    return supersaw(STAB_CYCLES, ((-1, 0.8), (0, 1.0), (1, 0.8)), 60, 30.0, 0.25, STAB_DRIVE)

@@ -3,11 +3,13 @@ import math
 
 from .harmony import chord_name, chord_voicing, parse_chord, root_note
 from .instruments import DEFAULT_VOLUME
-from .layout import (BASS, BASS_SYNTH, BEAT, CHANNELS, CHORDS, KICK, KICKS, PORTA_SPEED, ROWS, SET_PANNING, SPEED, STEP, TONE_PORTA, vol, vol_slide)
+from .layout import (BASS, BASS_SYNTH, BEAT, CHANNELS, DRUM_INSTRUMENTS, KICK, KICKS, PAD, PADS, PORTA_SPEED,
+                     ROWS, SET_PANNING, SPEED, STAB, STABS, STEP, TONE_PORTA, vol, vol_slide)
 from .xm import KEY_OFF, note
 
 
-# --- Patterns ---------------------------------------------------------------
+VOICE_GAIN = 1.15
+
 
 class Pattern:
     """64 rows of cells; each cell [note, instrument, volume, effect, parameter]."""
@@ -29,7 +31,12 @@ class Pattern:
 
     def play(self, row, channel, pitch, instrument, level=None, pan=None):
         """A note at `level` (0..64; the instrument's own volume when None or
-        equal, which costs no byte), panned by 8xx when `pan` is given."""
+        equal, which costs no byte), panned by 8xx when `pan` is given. The
+        voices play VOICE_GAIN over the levels the arrangement gives them:
+        the balance between them is the arrangement's, the whole against the
+        drums is set here."""
+        if level is not None and instrument not in DRUM_INSTRUMENTS:
+            level *= VOICE_GAIN
         level = None if level is None else max(1, min(64, int(round(level))))
         volume = 0 if level is None or level == DEFAULT_VOLUME.get(instrument) else vol(level)
         if pan is None:
@@ -103,32 +110,35 @@ def scoop(pattern, row, channel, source, target, level):
         pattern.put(r, channel, effect=TONE_PORTA, parameter=0)
 
 
-def pads(pattern, channel, level, octave=0, pan=None, rows=range(0, ROWS), swell=0, delay=0):
-    """One held chord (a pad in its voicing, `octave` octaves from the voicing
-    octave) per chord of the plan, entering `delay` rows after the change; the
-    first rises from half of `level` over `swell` rows, the rest start at
-    `level`. A pad entering a row late on the other side from its twin is
-    another phase of the same chorus: the pair is heard wide, not doubled;
-    at each later change its last chord is faded out within the change's row,
-    so that it does not hang over the new chord."""
-    previous = None
+PAD_PANS = (0x80, 0x48, 0xB8)   # lowest voice centred, the middle one left, the top one right
+# The levels the arrangement gives pads are a chord's on one channel; spread
+# over three, each voice plays at this share of it.
+PAD_SHARE = 0.62
+WIDE_PANS = (0x80, 0x40, 0xC0)
+
+
+def pads(pattern, level, rows=range(0, ROWS), swell=0, pans=PAD_PANS, octave=0):
+    """The held chord, voiced open over the three pad channels, `octave`
+    octaves up: at each change of chord a voice whose note the new chord
+    keeps holds it (a common tone ties over), the others move to their new
+    notes. The first chord rises from half of `level` over `swell` rows."""
+    previous, held = None, [None] * len(PADS)
     for row in rows:
         name = chord_name(pattern.order, row)
         if name == previous:
             continue
         first = previous is None
         previous = name
-        at = row + delay
-        if at > rows[-1] or chord_name(pattern.order, at) != name:
-            continue
-        if delay and not swell:   # the last chord lets go at once, not a row into the new one
-            pattern.off(row, channel)
-            pattern.put(row, channel, volume=vol_slide(-15))
-        pitch, instrument = chord_voicing(pattern.order, row, "pad", octave)
-        pattern.play(at, channel, pitch, instrument, level / 2 if swell and first else level, pan)
-        if swell and first:
-            rise(pattern, channel, at, row + swell, level - round(level / 2))
-    pattern.off(rows[-1] + 1, channel)
+        for voice, (channel, pitch) in enumerate(zip(PADS, chord_voicing(pattern.order, row, octave))):
+            if pitch == held[voice]:
+                continue
+            held[voice] = pitch
+            voice_level = round(level * PAD_SHARE)
+            pattern.play(row, channel, pitch, PAD, voice_level / 2 if swell and first else voice_level, pans[voice])
+            if swell and first:
+                rise(pattern, channel, row, row + swell, voice_level - round(voice_level / 2))
+    for channel in PADS:
+        pattern.off(rows[-1] + 1, channel)
 
 
 def rise(pattern, channel, first, last, amount):
@@ -140,23 +150,30 @@ def rise(pattern, channel, first, last, amount):
         pattern.put(first + 1 + (k * span) // slides, channel, volume=vol_slide(1))
 
 
-def stabs(pattern, rhythm, level, channel=CHORDS, octave=0, pans=None):
-    """Chord stabs from a bar of sixteenths: x a stab, X an accented one, - holds it, . lets go.
-    `pans`, when given, alternate the stabs across the stereo field."""
+def stabs(pattern, rhythm, level, octave=0, pans=None):
+    """Chord stabs over the three stab channels, voiced as the pads are, from
+    a bar of sixteenths: x a stab, X an accented one, - holds it, . lets go.
+    `pans`, when given, throw the stabs in turn across the stereo field, the
+    voices fanned out a little around each position."""
     count = 0
     sounding = False
     for slot in range(ROWS // STEP):
         step = rhythm[slot % len(rhythm)]
         row = slot * STEP
         if step in "xX":
-            pan = pans[count % len(pans)] if pans else None
-            pitch, instrument = chord_voicing(pattern.order, row, "stab", octave)
-            pattern.play(row, channel, pitch, instrument, level * (ACCENT if step == "X" else 1.0), pan)
+            centre = pans[count % len(pans)] if pans else 0x80
+            for voice, (channel, pitch) in enumerate(zip(STABS, chord_voicing(pattern.order, row, octave))):
+                pan = max(0, min(0xFF, centre + (voice - 1) * STAB_FAN))
+                pattern.play(row, channel, pitch, STAB, level * (ACCENT if step == "X" else 1.0), pan)
             count += 1
             sounding = True
         elif step == "." and sounding:
-            pattern.off(row, channel)
+            for channel in STABS:
+                pattern.off(row, channel)
             sounding = False
+
+
+STAB_FAN = 0x10          # pan steps between a stab's voices
 
 
 BASS_FLOOR = "A-1"
