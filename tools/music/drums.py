@@ -4,7 +4,7 @@ under the click of a rendered one. Each is played at C-4 at the rate it was
 rendered at."""
 import math
 
-from .dsp import clip16, faded, highpass, load_wav, mixed, normalised
+from .dsp import clip16, faded, highpass, load_wav, mixed, noise, normalised
 from .layout import ROW_SECONDS
 
 FULL_SCALE = 30000       # a 16-bit sample's peak, 1 dB under full scale
@@ -13,6 +13,9 @@ KICK_SECONDS = 0.34      # the body has died away 30 dB by the end: no cut tail
 KICK_LOW = 50.0          # Hz the body settles on
 KICK_CLICK_CUTOFF = 700  # Hz: the rendered kick above this is its beater's click
 KICK_CLICK = 0.9         # the click's level against the body's peak
+KICK_SNAP = 0.8          # a 3 ms burst of noise above 4 kHz on the click: the beater's snap
+KICK_SNAP_SECONDS = 0.003
+KICK_SNAP_SEED = 31
 
 
 def kick_body(rate):
@@ -36,12 +39,16 @@ def kick_wave():
     """A sine body falling from about 190 Hz onto 50 Hz in its first 40 ms,
     held for 70 ms, then dying away, with a touch of its octave for small
     speakers; over it the click of a rendered kick (its beater above 700 Hz,
-    twice high-passed). Unclipped: the body peaks only at its crests."""
+    twice high-passed) and a snap of noise above 4 kHz. Unclipped: the body
+    peaks only at its crests."""
     rendered, rate = load_wav("kick-power")
     click = highpass(highpass(rendered, KICK_CLICK_CUTOFF, rate), KICK_CLICK_CUTOFF, rate)
     top = max(abs(v) for v in click)
     body = kick_body(rate)
-    kick = mixed(body, [KICK_CLICK * v / top for v in click[:len(body)]])
+    snap = highpass(highpass(noise(int(10 * KICK_SNAP_SECONDS * rate), KICK_SNAP_SEED), 4000, rate), 4000, rate)
+    snap_top = max(abs(v) for v in snap)
+    kick = mixed(body, [KICK_CLICK * v / top for v in click[:len(body)]],
+                 [KICK_SNAP * v / snap_top * math.exp(-i / (KICK_SNAP_SECONDS * rate)) for i, v in enumerate(snap)])
     return normalised(faded(kick, rate, 0.02), FULL_SCALE, clip16), rate
 
 

@@ -152,13 +152,13 @@ def outro(pattern, order):
         for channel, pitch, pan in zip(channels, chord_voicing(order, 0, octave), WIDE_PANS):
             pattern.play(0, channel, pitch, PAD, PAD_LEVEL, pan)
             fall(pattern, channel, LET_GO, ROWS, PAD_LEVEL - PAD_LEVEL // 2)
-    line(pattern, LEAD, ["E6:16 -:16"], BRIGHT_LEAD, 32)
+    line(pattern, LEAD, ["E6:16 -:16"], BRIGHT_LEAD, 28)
     fall(pattern, LEAD, CODA_START, BAR, 36)
     notes = line(pattern, EXTRA, CODA, BELL, 64, start=CODA_START // STEP)
     echo_throw(pattern, notes[-3:], 6, 26, (WIDE_LEFT, WIDE_RIGHT), channel=ECHO)
 
 
-PAD_LEVEL = 16
+PAD_LEVEL = 13
 LET_GO = 40              # row of order 25 from which the final chord is let go by hand...
 LET_GO_END = 40          # ...to this row of order 26, where it is keyed off
 CODA_START = 16          # row of order 25: the bell's coda enters once the crash has thinned

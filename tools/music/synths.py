@@ -198,7 +198,7 @@ def supersaw(cycles, voices, count, brightness, seconds, drive):
 
 def pad_wave():
     """The pad: five saws, harmonics to 11 kHz on middle C, gently rolled off."""
-    return supersaw(PAD_CYCLES, PAD_VOICES, 42, 14.0, 0.5, PAD_DRIVE)
+    return supersaw(PAD_CYCLES, PAD_VOICES, 42, 30.0, 0.5, PAD_DRIVE)
 
 
 STAB_CYCLES = 65         # a quarter-second loop: the stab's voices beat twice as fast
