@@ -24,7 +24,7 @@ readonly script_name=make-release.sh
 die() { echo "$script_name: $*" >&2; exit 1; }
 
 # --- The tune -------------------------------------------------------------------
-# As README's Music section tells it; the music is reworked apart from the
+# As docs/music.md tells it; the music is reworked apart from the
 # code, so these lines are the ones to update when it changes. A section is
 # "m:ss what happens", one line of the nfo (at most 72 characters).
 readonly tune_style="a synth-pop tune in D minor at 121 BPM that lifts a whole tone to E minor for its last chorus"
