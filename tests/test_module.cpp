@@ -148,7 +148,7 @@ TEST(Module, HeaderAndLayout)
     EXPECT_EQ(0x0104u, xm.version);
     EXPECT_EQ(276u, xm.headerSize);
     EXPECT_EQ(27u, xm.songLength);
-    EXPECT_EQ(18u, xm.restart);
+    EXPECT_EQ(15u, xm.restart);
     EXPECT_EQ(16u, xm.channels);
     EXPECT_EQ(27u, xm.patterns);
     EXPECT_EQ(1u, xm.flags);

@@ -12,8 +12,9 @@ mix's punch and its ending:
   quieter than its first;
 - the last chord (order 25 row 0) at full level: no global-volume effect
   before order 25 row 32;
-- the coda's last note the tonic of the last chord, and the coda (its
-  channels alone) heard over everything else while it plays;
+- the coda's last notes (the lead's and its double's) the tonic of the last
+  chord, and the coda (its channels alone) heard over everything else while
+  it plays;
 - silence, every sample under -60 dBFS, from order 26 row 57 on;
 - a player that loops the module plays on after the end, not in silence.
 
@@ -42,10 +43,11 @@ ROW_SECONDS = 7.5 / 121           # speed 3 at tempo 121
 ROWS = 64
 KICK_WINDOW = 0.05                # s after each kick
 KICK_ORDERS = range(2, 25)
-CHORUS_HALVES = ((21, 23), (23, 25))
+CHORUS_HALVES = ((17, 21), (21, 25))
 FINAL_ORDER = 25
 FULL_LEVEL_ROWS = 32              # the last chord holds its level this long
-CODA_SPAN = ((25, 16), (26, 32))  # (order, row) from, to
+CODA_SPAN = ((25, 32), (26, 0))   # (order, row) from, to: the hook's head over the last chord
+CODA_CHANNELS = (layout.LEAD, layout.EXTRA, layout.ECHO)   # the lead, its double and its echo
 SILENT_FROM = (26, 57)
 SILENCE = -60.0                   # dBFS
 LOOP_LISTEN = 4.0                 # s after the end that a looping player must fill
@@ -113,14 +115,16 @@ def global_volume_before(module, order, row):
 
 
 def coda_ends_on_tonic(module):
-    """True when the last note the coda's voice plays is the last chord's root."""
-    last = None
+    """True when the last note the coda's lead and its double each play is the
+    last chord's root."""
+    last = {}
     for order, row, cells in module.cells_in_play_order():
-        note = cells[layout.EXTRA][0]
-        if order >= FINAL_ORDER and note and note != xm_reader.KEY_OFF:
-            last = note
+        for channel in CODA_CHANNELS[:2]:
+            note = cells[channel][0]
+            if order >= FINAL_ORDER and note and note != xm_reader.KEY_OFF:
+                last[channel] = note
     root, _ = harmony.parse_chord(harmony.chord_name(FINAL_ORDER, 0))
-    return last is not None and (last - 1) % 12 == root
+    return len(last) == 2 and all((note - 1) % 12 == root for note in last.values())
 
 
 def figures(path, work):
@@ -130,9 +134,8 @@ def figures(path, work):
     kick = part(module, work, "kick", lambda o, r, c, instrument: instrument not in layout.KICKS_INSTRUMENTS)
     rest = part(module, work, "no-kick", lambda o, r, c, instrument: instrument in layout.KICKS_INSTRUMENTS)
     lead = part(module, work, "lead", lambda o, r, channel, i: channel != layout.LEAD)
-    coda_channels = (layout.EXTRA, layout.ECHO)
-    coda = part(module, work, "coda", lambda o, r, channel, i: channel not in coda_channels)
-    uncoda = part(module, work, "no-coda", lambda o, r, channel, i: channel in coda_channels)
+    coda = part(module, work, "coda", lambda o, r, channel, i: channel not in CODA_CHANNELS)
+    uncoda = part(module, work, "no-coda", lambda o, r, channel, i: channel in CODA_CHANNELS)
     kick_samples, rest_samples = frames(kick), frames(rest)
     margins = [decibels(energy(kick_samples, t, KICK_WINDOW) / max(1, energy(rest_samples, t, KICK_WINDOW)))
                for t in kick_rows(module)]

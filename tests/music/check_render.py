@@ -20,7 +20,7 @@ JUMP_WINDOW = 0.5               # s
 INTRO_ORDERS = (0, 3)           # orders [first, last) before the verse
 VERSE_ORDERS = (3, 7)
 CHORUS_ORDERS = (9, 13)
-CLIMAX_ORDERS = (21, 25)      # the last chorus, at full level up to the final hit
+CLIMAX_ORDERS = (17, 25)      # the last chorus, at full level up to the final hit
 # xmp mixes an XM module 4/3 as loud as libopenmpt does (its default x2 output
 # amplification against libopenmpt's FT2 mix level), whatever the module holds:
 # channel count, sample depth, volumes, envelopes and panning change nothing.

@@ -1,9 +1,9 @@
-"""The song's first half: intro, drop, verse, breakdown, chorus, solo and bridge."""
+"""The song's first half: intro, drop, verse, breakdown, chorus and bridge."""
 from .effects import crescendo, drums, echo, echo_throw, reverse_swell, swell
-from .layout import (BAR, BASS, BELL, CYMBALS, ECHO, EXTRA, FLUTE, HATS, KICKS, LEAD, LEAD_SYNTH, ROWS,
-                     SNARES, SOLO_LEAD, STABS, WIDE_LEFT, WIDE_RIGHT)
-from .melodies import (BREAKDOWN, BRIDGE_ANSWER, BRIDGE_BELL, BRIDGE_CALL, COUNTER, DROP_HOOK, HOOK, SOLO,
-                       VERSE, VERSE_COUNTER)
+from .layout import (BAR, BASS, BELL, CYMBALS, ECHO, EXTRA, HATS, KICKS, LEAD, LEAD_SYNTH, ROWS, SNARES,
+                     SOLO_LEAD, STABS, VOICE, WIDE_LEFT, WIDE_RIGHT)
+from .melodies import (BREAKDOWN, BRIDGE_ANSWER, BRIDGE_BELL, BRIDGE_CALL, COUNTER, DROP_HOOK, HOOK, VERSE,
+                       VERSE_COUNTER)
 from .writing import WIDE_PANS, bassline, line, pads, stabs
 
 
@@ -11,7 +11,7 @@ def intro(pattern, order):
     """Orders 0-1: pads out of silence, wide, the hook's first two bars on a bell; then hats, kick and
     bass come in, a snare build and a cymbal swell into the drop."""
     first = order == 0
-    pads(pattern, 30 if first else 32, swell=BAR if first else 0, pans=WIDE_PANS)
+    pads(pattern, 18 if first else 20, swell=BAR if first else 0, pans=WIDE_PANS)
     if first:
         line(pattern, EXTRA, HOOK[:2], BELL, 30)
         crescendo(pattern, EXTRA, range(ROWS), 18, 32)
@@ -37,10 +37,10 @@ def drop(pattern, order):
     drums(pattern, "c")
     drums(pattern, "k.......b.......k.......b......." "k.......b.......k.......b.....q.")
     drums(pattern, "........s.......r.......s......." "........s.......r.......S.rSr.S.")
-    drums(pattern, "g.g.h.g.g.g.h.g.g.g.h.g.g.g.h.g." "g.g.h.g.g.g.h.g.g.g.h.g.........")
+    drums(pattern, "..g.h.g...g.h.g...g.h.g...g.h.g." "..g.h.g...g.h.g...g.h.g.........")
     bassline(pattern, "..r-..r-..r-..o-", 56, rows=range(0, 48))
     bassline(pattern, "..r-..r-..r-..o-" "r-r-o-F-", 56, rows=range(48, ROWS))
-    stabs(pattern, "x-.x-.x-...x-.x.", 32, pans=(WIDE_LEFT, WIDE_RIGHT))
+    stabs(pattern, "x-.x-.x-...x-.x.", 26, pans=(WIDE_LEFT, WIDE_RIGHT))
     notes = line(pattern, LEAD, DROP_HOOK, LEAD_SYNTH, 50)
     pads(pattern, 24, rows=range(0, 48))
     echo_throw(pattern, notes[-2:], 6, 26, (WIDE_LEFT, WIDE_RIGHT))
@@ -51,7 +51,7 @@ HELD_BACK = 0.95         # the verse plays a little under the levels it would ha
 # hook's 3+3+2 and anticipates beat four; four on the floor in its second half.
 VERSE_KICKS = ("k...........k...k...........b...", "k.......b.......k.......b.......")
 VERSE_SNARES = ("........s...............s.......", "........s.......r.......s.......")
-VERSE_HATS = ("....h.......h.......h.......h...", "g.g.h.g.g.g.h.g.g.g.h.g.g.g.h.g.")
+VERSE_HATS = ("....h.......h.......h.......h...", "..g.h.g...g.h.g...g.h.g...g.h.g.")
 VERSE_ENDS = [("........s.....r.", "....h.......h.h."),
               ("........s...r.r.", "....h...h.h.h.h."),
               ("........s.......", "g.g.h.g.g.h.h.h."),
@@ -60,7 +60,8 @@ VERSE_ENDS = [("........s.....r.", "....h.......h.h."),
 
 def verse(pattern, order):
     """Orders 3-6: held back, and built on the hook's rhythm: the melody in
-    3+3+2 cells, stabs on the same strokes thrown left and right, a broken
+    3+3+2 cells, stabs on the same strokes thrown left and right over a soft
+    pad, a broken
     kick and off-beat hats; the lead's echo on the other channel. The second
     half goes four on the floor with sixteenth hats, the stabs answer off the
     beat and a line cliche joins in; a run down all five toms into the
@@ -76,11 +77,12 @@ def verse(pattern, order):
         drums(pattern, "c", HELD_BACK)
     bassline(pattern, "..r-..r-..r-..r-" if index % 2 == 0 else "..r-..r-..r-..o-", 50 * HELD_BACK)
     stabs(pattern, "x-.x-.x-........" if half == 0 else "x-.x-.x-..x-..x-", 30 * HELD_BACK, pans=(WIDE_LEFT, WIDE_RIGHT))
+    pads(pattern, 14 + 2 * half)
     notes = line(pattern, LEAD, VERSE[2 * index:2 * index + 2], SOLO_LEAD, 52 * HELD_BACK)
     if half == 0:
         echo(pattern, notes, ECHO, 24 * HELD_BACK, (WIDE_RIGHT, WIDE_LEFT), instrument=SOLO_LEAD)
     else:
-        line(pattern, EXTRA, VERSE_COUNTER[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 24 * HELD_BACK, pan=0xD0)
+        line(pattern, EXTRA, VERSE_COUNTER[2 * (index - 2):2 * (index - 2) + 2], VOICE, 24 * HELD_BACK, pan=0xD0)
 
 
 def breakdown(pattern, order):
@@ -93,8 +95,8 @@ def breakdown(pattern, order):
         stabs(pattern, "................x.x.x.x.x.x.x.x.", 22, pans=(WIDE_LEFT, WIDE_RIGHT))
         for channel in STABS:
             crescendo(pattern, channel, range(BAR, ROWS), 14, 32)
-    pads(pattern, 24 + 8 * index, rows=range(0, ROWS if index == 0 else BAR), pans=WIDE_PANS)
-    line(pattern, LEAD, BREAKDOWN[2 * index:2 * index + 2], FLUTE, 30 + 8 * index, pan=0x80)
+    pads(pattern, 16 + 8 * index, rows=range(0, ROWS if index == 0 else BAR), pans=WIDE_PANS)
+    line(pattern, LEAD, BREAKDOWN[2 * index:2 * index + 2], VOICE, 30 + 8 * index, pan=0x80)
     if index == 0:
         drums(pattern, "c", 0.6)
         bassline(pattern, "r-------------..r-------------..", 26)
@@ -136,60 +138,33 @@ def chorus(pattern, order):
     if index == 3:
         swell(pattern, 48, ROWS, 34)
     bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 54)
-    pads(pattern, 20, pans=WIDE_PANS)
+    pads(pattern, 16, pans=WIDE_PANS)
     if index >= 2:
-        line(pattern, EXTRA, COUNTER[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 20, pan=WIDE_RIGHT)
+        line(pattern, EXTRA, COUNTER[2 * (index - 2):2 * (index - 2) + 2], VOICE, 20, pan=WIDE_RIGHT)
     notes = line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 38)
     echo(pattern, notes, ECHO, 18, ECHO_PANS, last=48 if index == 3 else ROWS)
 
 
-def solo(pattern, order):
-    """Orders 13-14: sixteenth-note runs with a scoop and their echo over busy
-    hats, stabs thrown left and right over a pad."""
-    index = order - 13
-    drums(pattern, "k.......b.......k.......b......." * 2)
-    drums(pattern, "........s.....r.........s....r.." + ("........s.....r.........s...r.r." if index == 0
-                                                       else "........s.....r.....S.s.S.S.SSSS"))
-    drums(pattern, "g.g.h.g.g.g.h.g.g.g.h.g.g.g.h.g." + ("g.g.h.g.g.g.h.g.g.g.h.g.g.g.h.g." if index == 0
-                                                       else "g.g.h.g.g.g.h.g.g.g.h.g........"))
-    if index == 0:
-        drums(pattern, "c")
-    bassline(pattern, ".rr-.ro-.rr-.ro-" if index == 0 else ".rr-.ro-.rr-.rof", 44)
-    stabs(pattern, "x.x..x.x..x.x...", 20, pans=(WIDE_LEFT, WIDE_RIGHT))
-    pads(pattern, 22)
-    notes = line(pattern, LEAD, SOLO[2 * index:2 * index + 2], SOLO_LEAD, 42)
-    echo(pattern, notes, ECHO, 16, ECHO_PANS, instrument=SOLO_LEAD)
-
-
 def bridge(pattern, order):
-    """Orders 15-18: half time. First a drop: no kick or bass line, only a soft
-    pulse, while the bell calls over wide pads (the twin on the lead's
-    channel); then the groove returns, kick and bass locked together, and the
-    lead answers, with its echo, while the bell breaks the chords; floor toms
-    and a run up into the break."""
-    index = order - 15
-    last = index == 3
-    if index < 2:
-        pads(pattern, 40, pans=WIDE_PANS)
-        drums(pattern, "q..............................." * 2 if index == 0 else "q...............................")
-        drums(pattern, "g...g...g...g...g...g...g...g.g." * 2, 0.8)
-        bassline(pattern, "r-------------..", 34)
-        if index == 0:
-            drums(pattern, "c", 0.7)
-        line(pattern, EXTRA, BRIDGE_CALL[2 * index:2 * index + 2], BELL, 54)
+    """Orders 13-14, half time. First the song's deepest drop: no drums and no
+    bass line, only a low held root, while the bell calls over wide pads and
+    the voice holds the chord's top; then the groove returns, kick and bass
+    locked together, and the lead answers, with its echo, while the bell
+    breaks the chords; floor toms and a run up into the break."""
+    if order == 13:
+        pads(pattern, 14, pans=WIDE_PANS)
+        bassline(pattern, "r---------------", 20)
+        line(pattern, EXTRA, BRIDGE_CALL, BELL, 40)
+        line(pattern, LEAD, ["-:4 D5:12", "-:4 C5:12"], VOICE, 26, pan=0x80)
+        reverse_swell(pattern, CYMBALS, 40, ROWS, 30)
         return
-    pads(pattern, 34)
-    drums(pattern, "k...................k.......b..." +
-          ("k...................k.......b..." if not last else "k...............f...f...l.m.t.T."))
-    drums(pattern, "................s..............." "................s......." +
-          ("......r." if not last else "S...S.S."))
-    drums(pattern, "h...h.g.h...h...h...h.g.h...h..." + ("h...h.g.h...h...h...h.g.h...h.g." if not last
-                                                       else "h...h.g.h...h..................."))
-    if index == 2:
-        drums(pattern, "c", 0.8)
-    if last:
-        swell(pattern, 48, ROWS, 30)
-    bassline(pattern, "r-----..r-r-..r-" if index == 2 else "r-----..r-r-o-f-", 56)
-    notes = line(pattern, LEAD, BRIDGE_ANSWER[2 * (index - 2):2 * (index - 2) + 2], LEAD_SYNTH, 58)
-    echo(pattern, notes, ECHO, 20, ECHO_PANS, last=48 if last else ROWS)
-    line(pattern, EXTRA, BRIDGE_BELL[2 * (index - 2):2 * (index - 2) + 2], BELL, 28, pan=WIDE_RIGHT)
+    pads(pattern, 24)
+    drums(pattern, "k...................k.......b..." "k...............f...f...l.m.t.T.")
+    drums(pattern, "................s..............." "................s.......S...S.S.")
+    drums(pattern, "h...h.g.h...h...h...h.g.h...h..." "h...h.g.h...h...................")
+    drums(pattern, "c", 0.8)
+    swell(pattern, 48, ROWS, 30)
+    bassline(pattern, "r-----..r-r-o-f-", 48)
+    notes = line(pattern, LEAD, BRIDGE_ANSWER, LEAD_SYNTH, 56)
+    echo(pattern, notes, ECHO, 20, ECHO_PANS, last=48)
+    line(pattern, EXTRA, BRIDGE_BELL, BELL, 28, pan=WIDE_RIGHT)

@@ -4,7 +4,7 @@ under the click of a rendered one. Each is played at C-4 at the rate it was
 rendered at."""
 import math
 
-from .dsp import clip16, faded, highpass, load_wav, mixed, noise, normalised
+from .dsp import clip16, faded, highpass, load_wav, mixed, noise, normalised, room, saturate
 from .layout import ROW_SECONDS
 
 FULL_SCALE = 30000       # a 16-bit sample's peak, 1 dB under full scale
@@ -61,18 +61,56 @@ def rendered(name, seconds=None, fade=0.01, gain=1.0):
     return [clip16(v * gain) for v in faded(frames, rate, fade)], rate
 
 
+SNARE_BODY = ((240.0, 185.0, 0.06, 0.55), (340.0, 330.0, 0.035, 0.25))  # (Hz from, Hz to, s decay, level)
+SNARE_CRACK = (2000, 0.05, 0.45)       # noise above this many Hz, dying in this many s, at this level
+SNARE_SEED = 41
+ROOM_SECONDS, ROOM_DECAY, ROOM_WET = 0.7, 0.6, 0.3
+BACKBEAT_DRIVE = 3.0     # soft clipping: the hit's body as loud as its crack for the same peak
+
+
+def drum_body(modes, seconds, rate):
+    """Tuned modes of a drum head: sines gliding from their strike pitch to
+    their resting one within 15 ms, each dying away at its own rate."""
+    out = [0.0] * int(seconds * rate)
+    for start, rest, decay, level in modes:
+        phase = 0.0
+        for i in range(len(out)):
+            t = i / rate
+            phase += 2 * math.pi * (rest + (start - rest) * math.exp(-t / 0.015)) / rate
+            out[i] += level * math.sin(phase) * math.exp(-t / decay)
+    return out
+
+
+def crack(cutoff, decay, level, seconds, rate, seed):
+    """A burst of high-passed noise: the wires' or the hands' crack."""
+    burst = highpass(highpass(noise(int(seconds * rate), seed), cutoff, rate), cutoff, rate)
+    top = max(abs(v) for v in burst)
+    return [level * v / top * math.exp(-i / (decay * rate)) for i, v in enumerate(burst)]
+
+
+def backbeat(hit, rate, seed):
+    """A rendered hit made to carry the backbeat: a drum head's body near
+    200 Hz and a crack of noise above 2 kHz under it, in a small room."""
+    top = max(abs(v) for v in hit)
+    body = drum_body(SNARE_BODY, 0.3, rate)
+    layered = mixed([v / top for v in hit], body, crack(*SNARE_CRACK, 0.3, rate, seed))
+    dense = saturate(normalised(layered, 1.0, float), BACKBEAT_DRIVE)
+    return normalised(faded(room(dense, rate, ROOM_SECONDS, ROOM_DECAY, ROOM_WET), rate, 0.1), FULL_SCALE, clip16)
+
+
 def snare_wave():
-    """The Power kit's snare: a fat body and a crisp top."""
-    return rendered("snare-power", 0.36, 0.05)
+    """The Power kit's snare: a fat body and a crisp top, in a room."""
+    hit, rate = load_wav("snare-power")
+    return backbeat(hit[:int(0.36 * rate)], rate, SNARE_SEED), rate
 
 
 def clap_wave():
     """A clap layered over the Power kit's snare at half its level, so that it
-    has weight as well as snap: the last chorus's backbeat."""
+    has weight as well as snap, in the same room: the last chorus's backbeat."""
     clap, rate = load_wav("clap")
     snare, _ = load_wav("snare-power")
     layered = mixed(clap, [0.5 * v for v in snare[:int(0.25 * rate)]])
-    return normalised(faded(layered, rate, 0.04), FULL_SCALE, clip16), rate
+    return backbeat(layered, rate, SNARE_SEED + 1), rate
 
 
 def hat_wave():

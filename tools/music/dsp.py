@@ -21,10 +21,11 @@ def normalised(values, peak, clip):
     return [clip(v * peak / top) for v in values]
 
 
-def harmonics(length, cycles, amplitudes, shift=0.0):
+def harmonics(length, cycles, amplitudes, shift=0.0, phases=None):
     """A loop of `length` frames holding `cycles` periods of a harmonic series,
-    started `shift` periods late (harmonics at or above half the frames a
-    period are left out: no aliasing). The loop repeats without a seam: every
+    started `shift` periods late, or with each harmonic at its own phase
+    (`phases`, in periods) (harmonics at or above half the frames a period
+    are left out: no aliasing). The loop repeats without a seam: every
     partial holds a whole number of periods."""
     table = sine_table(length)
     out = [0.0] * length
@@ -32,7 +33,8 @@ def harmonics(length, cycles, amplitudes, shift=0.0):
         if amplitude == 0.0 or 2 * k * cycles >= length:
             continue
         step = k * cycles
-        offset = int(round(k * shift * length / cycles)) if cycles else 0
+        turn = phases[k - 1] if phases is not None else k * shift / cycles if cycles else 0.0
+        offset = int(round(turn * length))
         out = [o + amplitude * table[(step * i + offset) % length] for i, o in enumerate(out)]
     return out
 
@@ -73,6 +75,13 @@ def lowpass(values, cutoff, rate):
 def highpass(values, cutoff, rate):
     """One-pole high-pass at `cutoff` Hz."""
     return [v - low for v, low in zip(values, lowpass(values, cutoff, rate))]
+
+
+def scattered_phases(count, seed):
+    """`count` phases in periods, from a fixed seed: harmonics that do not
+    crest together."""
+    rng = random.Random(seed)
+    return [rng.random() for _ in range(count)]
 
 
 def noise(length, seed):
@@ -136,3 +145,34 @@ def mixed(*layers):
         for i, v in enumerate(layer):
             out[i] += v
     return out
+
+
+ROOM_COMBS = (0.0297, 0.0371, 0.0411, 0.0437)   # s: comb delays, no two sharing a period
+ROOM_ALLPASSES = ((0.005, 0.7), (0.0017, 0.7))  # (s, gain): diffusion after the combs
+
+
+def room(values, rate, seconds, decay, wet):
+    """A small room baked into a one-shot: four parallel feedback combs and two
+    all-passes (a Schroeder reverberator) whose tail falls 60 dB in `decay`
+    seconds, mixed in at `wet` under the dry hit; the result lasts `seconds`."""
+    length = int(seconds * rate)
+    dry = list(values[:length]) + [0.0] * max(0, length - len(values))
+    tail = [0.0] * length
+    for delay in ROOM_COMBS:
+        lag = int(delay * rate)
+        gain = 10 ** (-3 * delay / decay)
+        line = [0.0] * length
+        for i in range(length):
+            line[i] = dry[i] + (gain * line[i - lag] if i >= lag else 0.0)
+        tail = [t + v for t, v in zip(tail, line)]
+    for delay, gain in ROOM_ALLPASSES:
+        lag = int(delay * rate)
+        out = [0.0] * length
+        for i in range(length):
+            back = tail[i - lag] if i >= lag else 0.0
+            earlier = out[i - lag] if i >= lag else 0.0
+            out[i] = -gain * tail[i] + back + gain * earlier
+        tail = out
+    top_dry = max(abs(v) for v in dry) or 1.0
+    top_tail = max(abs(v) for v in tail) or 1.0
+    return [d + wet * top_dry * t / top_tail for d, t in zip(dry, tail)]

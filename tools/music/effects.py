@@ -11,20 +11,26 @@ from .xm import KEY_OFF, note
 
 
 DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
-    "k": (KICKS, KICK, "C-4", 64), "b": (KICKS, KICK, "C-4", 60), "q": (KICKS, KICK, "C-4", 52),
+    "k": (KICKS, KICK, "C-4", 64), "b": (KICKS, KICK, "C-4", 50), "q": (KICKS, KICK, "C-4", 46),
     "T": (KICKS, TOM, "C-5", 34), "t": (KICKS, TOM, "G-4", 36), "m": (KICKS, TOM, "D-4", 38),
     "l": (KICKS, TOM, "A-3", 40), "f": (KICKS, TOM, "F-3", 42),
-    "s": (SNARES, SNARE, "C-4", 44), "S": (SNARES, SNARE, "C-4", 44), "r": (SNARES, SNARE, "C-4", 14),
-    "p": (SNARES, CLAP, "C-4", 46), "P": (SNARES, CLAP, "C-4", 52),
-    "h": (HATS, HAT, "C-4", 56), "g": (HATS, HAT, "C-4", 38),
-    "o": (HATS, OPEN_HAT, "C-4", 38), "O": (RIDE, OPEN_HAT, "C-4", 34),
+    "s": (SNARES, SNARE, "C-4", 54), "S": (SNARES, SNARE, "C-4", 50), "r": (SNARES, SNARE, "C-4", 18),
+    "p": (SNARES, CLAP, "C-4", 56), "P": (SNARES, CLAP, "C-4", 60),
+    "h": (HATS, HAT, "C-4", 52), "g": (HATS, HAT, "C-4", 34),
+    "o": (HATS, OPEN_HAT, "C-4", 46), "O": (RIDE, OPEN_HAT, "C-4", 34),
     "c": (CYMBALS, CRASH, "C-4", 44), "X": (CYMBALS, CRASH, "C-4", 40), "C": (CYMBALS, CRASH, "C-4", 40),
     "R": (RIDE, RIDE_CYMBAL, "C-4", 34), "z": (RIDE, SHAKER, "C-4", 30), "j": (RIDE, TAMBOURINE, "C-4", 30),
 }
 # Toms spread from right (high) to left (floor) as a drummer sees them; open
 # hats across from the closed ones in the break ("O"), where they ring on the
 # ride's channel instead of being choked by the next closed hat.
-DRUM_PANS = {"T": 0xD0, "t": 0xB0, "m": 0x80, "l": 0x50, "f": 0x30, "O": 0x38, "X": RIDE_PAN, "C": RIDE_PAN}
+DRUM_PANS = {"T": 0xD0, "t": 0xB0, "m": 0x80, "l": 0x50, "f": 0x30, "O": 0xC8, "X": RIDE_PAN, "C": RIDE_PAN}
+
+
+# The kick's body struck again on its own channel at this share of the kick's
+# level: the body sums to 1.75 times what one channel plays, as much weight as
+# the mix's headroom allows.
+KICK_BODY_SHARE = 0.75
 
 
 def drums(pattern, text, strength=1.0, start=0, channel=None):
@@ -41,7 +47,7 @@ def drums(pattern, text, strength=1.0, start=0, channel=None):
         where = home if channel is None else channel
         pattern.play(row, where, note(name), instrument, volume * strength, DRUM_PANS.get(ch))
         if instrument == KICK:
-            pattern.play(row, KICK_BODY, note(name), KICK_LAYER, volume * strength)
+            pattern.play(row, KICK_BODY, note(name), KICK_LAYER, volume * strength * KICK_BODY_SHARE)
 
 
 def crescendo(pattern, channel, rows, start, end):

@@ -1,24 +1,26 @@
 """The break, the last chorus, the final hit and the coda."""
 from .arrangement import ECHO_PANS
-from .effects import crescendo, drums, echo, echo_throw, fall, reverse_swell, rubs, sounding
+from .effects import crescendo, drums, echo, fall, reverse_swell, rubs, sounding, swell
 from .harmony import chord_voicing
-from .layout import (BAR, BASS, BASS_SYNTH, BELL, BRIGHT_LEAD, CYMBALS, ECHO, EXTRA, FLUTE, HATS, LEAD,
-                     LEAD_SYNTH, PAD, PADS, ROWS, SNARES, STABS, STEP, WIDE_LEFT, WIDE_RIGHT)
-from .melodies import BREAK_CALL, CODA, COUNTER_HOOK, HOOK, LAST_HOOK, PAYOFF, RISER, RUN, RUN_ROW, STOP_ROW
+from .layout import (BAR, BASS, BASS_SYNTH, BELL, BRIGHT_LEAD, CYMBALS, ECHO, EXTRA, HATS, HIT, LEAD, LEAD_SYNTH,
+                     PAD, PADS, ROWS, SNARES, STABS, STEP, VOICE, WIDE_LEFT, WIDE_RIGHT)
+from .melodies import BREAK_CALL, CODA, COUNTER_HOOK, HOOK, PAYOFF, RISER, RUN, RUN_ROW, STOP_ROW
 from .writing import WIDE_PANS, bassline, line, pads, stabs
 from .xm import note
 
 
 def break_and_riser(pattern, order):
-    """Orders 19-20: drums and a bass riff, closed hats on the right and open
-    ones on the left, while the lead recalls the hook's head and climbs out
+    """Orders 15-16: drums and a bass riff, closed hats on the left and open
+    ones on the right, while the lead recalls the hook's head and climbs out
     of it; then a rising line over building stabs and claps, a hit on beat
     three of the last bar, one beat of break over the hit's tails, and a run
     up to the leading tone with the snare into the key change."""
-    if order == 19:
+    if order == 15:
         drums(pattern, "c")
-        drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......k.k.k.k.", 0.9)
-        drums(pattern, "........s.....r.........s....r.." "........s.....r.........s.s.S...", 0.9)
+        drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......", 0.9)
+        drums(pattern, "k.k.k.k.", 0.75, start=ROWS - 8)
+        drums(pattern, "........s.....r.........s....r.." "........s.....r.........", 0.9)
+        drums(pattern, "s.s.S...", 0.75, start=ROWS - 8)   # with the kicks: under them
         drums(pattern, "h.g.....h.g.h.h.h.g.....h.g.h.h." "h.g.....h.g.h.h.h.g.h.h.h.h.h.h.")
         drums(pattern, "....O...........O..............." "....O...........................")
         bassline(pattern, "r-.r-.o.r-.rF-o.", 56, rows=range(0, BAR))
@@ -27,16 +29,17 @@ def break_and_riser(pattern, order):
         echo(pattern, notes, ECHO, 20, ECHO_PANS)
         pads(pattern, 26, rows=range(BAR, ROWS), swell=BAR, pans=WIDE_PANS)
         return
-    drums(pattern, "k.......k.......k.......k......." "k...k...k...k...k...............", 0.9)
+    drums(pattern, "k.......k.......k.......k.......", 0.9)
+    drums(pattern, "k...k...k...k...k...............", 0.75, start=BAR)   # eighths: each one softer
     drums(pattern, "p.......p.......p...p...p...p..." "p...p...p.p.p.p.p.......S.S.S.S.")
-    crescendo(pattern, SNARES, range(0, STOP_ROW), 20, 50)
+    crescendo(pattern, SNARES, range(0, STOP_ROW + 1), 20, 50)
     crescendo(pattern, SNARES, range(RUN_ROW, ROWS), 26, 52)
     drums(pattern, "h.h.h.h.h.h.h.h.h.h.h.h.h.h.h.h." "h.h.h.h.h.h.h.h.................", 0.7)
     drums(pattern, "c", start=STOP_ROW)
     bassline(pattern, "r-r-r-r-r-r-r-r-", 54, rows=range(0, STOP_ROW + 2))
     stabs(pattern, "x.x.x.x.x.x.x.x.x.x.x.x.X.......", 26, pans=(WIDE_LEFT, WIDE_RIGHT))
     for channel in STABS:
-        crescendo(pattern, channel, range(0, STOP_ROW), 14, 32)
+        crescendo(pattern, channel, range(0, STOP_ROW), 12, 22)
     # The pads swell up to the hit and the B major chord is left hanging
     # through the break, falling away.
     pads(pattern, 24, swell=BAR, pans=WIDE_PANS)
@@ -52,8 +55,8 @@ def break_and_riser(pattern, order):
 
 FINALE_KICK = 1.0
 FINALE_SNARES = ["........p.....r.........p....r..", "..r.....p...r.r...r.....p...r..."]
-FINALE_HATS = "g.h.g.h.g.h.g.h."
-# The first half shakes a tambourine on the backbeat's off-beats; the repeat
+FINALE_HATS = "..h.g.h...h.g.h."   # none on the beat: the kick has it to itself
+# The first half shakes a tambourine on the backbeat's off-beats; the second
 # rides the ride cymbal on every beat on a channel of its own, so that each
 # hit rings on under the next, over the sixteenth hats, which go on.
 FINALE_TAMBOURINE = "......j.......j."
@@ -61,6 +64,15 @@ FINALE_RIDE = "R.......R......."
 FINALE_STABS = "..x...x...x...x."
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
 ARPEGGIO_PAN = 0x50
+CLIMAX_ORDERS = 8
+# Each order's second bar of kicks and claps: the same groove with a pickup
+# moved about, a roll of claps up into the payoff, and the fill into the hit.
+CLIMAX_KICK = "k.......b.......k.......b......."
+CLIMAX_KICK_ENDS = ["k.......b.......k.......b.......", "k.......b.......k.....q.b.......",
+                    "k.......b.......k.......b.....q.", "k.......b.......k...k...b.b.b.b."]
+FINAL_KICK_END = "k.......b.......b.....b.....b..."
+CLIMAX_SNARE_ENDS = [None, "........p.....r.........p...r.r.", None, "........p.......p...p...p.p.p.p."]
+FINAL_SNARE_END = "........p.....r.s.....s.....p.p."
 
 
 def arpeggio(pattern, channel, level, rows, echo_channel, echo_instrument):
@@ -92,73 +104,83 @@ def arpeggio(pattern, channel, level, rows, echo_channel, echo_instrument):
 
 
 def climax(pattern, order):
-    """Orders 21-24: the chorus a tone higher and bigger, on the bright lead:
-    a clap on the backbeat, rolling bass, wide pads, the chords broken into
-    sixteenths on the bell far left, sixteenth hats and a tambourine, the
-    lead's echo thrown from side to side. The repeat trades the tambourine
-    for the ride on every beat and the arpeggio for a counter-riff of its
-    own on the flute, and adds off-beat stabs and busier ghost notes, while
-    the hook pays off, leaping to the top; a fill in threes, kick and snare together with
-    the toms between, into the final hit."""
-    index = order - 21
-    last = index == 3
-    repeat = index >= 2
-    kick = "k.......b.......k.......b......."
-    drums(pattern, kick + (kick if index == 0 else "k.......b.......k.....q.b......." if index == 1
-                           else "k.......b.......k.......b.....q." if index == 2
-                           else "k.......b.......b.....b.....b..."), FINALE_KICK)
-    drums(pattern, FINALE_SNARES[repeat] + ("........p.....r.........p...r.r." if index == 1
-                                            else "........p.....r.s.....s.....p.p." if last
-                                            else FINALE_SNARES[repeat]))
+    """Orders 17-24: the last chorus, a tone higher and bigger, on the bright
+    lead, eight orders long: a clap on the backbeat, rolling bass, wide pads,
+    sixteenth hats, the lead's echo thrown from side to side. Its first half
+    states the hook over a tambourine and the chords broken into sixteenths
+    on the bell, and rolls claps up into the second half, where the hook pays
+    off, leaping to the top, over the ride on every beat, off-beat stabs and
+    the voice's own counter-riff; a fill in threes, kick and snare together
+    with the toms between, into the final hit."""
+    index = order - 17
+    step, second = index % 4, index >= 4
+    last = index == CLIMAX_ORDERS - 1
+    drums(pattern, CLIMAX_KICK + (FINAL_KICK_END if last else CLIMAX_KICK_ENDS[step]), FINALE_KICK)
+    snare_end = FINAL_SNARE_END if last else CLIMAX_SNARE_ENDS[step] or FINALE_SNARES[second]
+    drums(pattern, FINALE_SNARES[second] + snare_end)
+    if step == 3 and not second:   # the claps roll up into the payoff
+        crescendo(pattern, SNARES, range(BAR + 16, ROWS), 30, 56)
     if last:   # the toms between the fill's kicks, on the crash's channel: the kick rings under them
         drums(pattern, "..T.t...m.l.....", start=48, channel=CYMBALS)
-    if index % 2 == 0:
-        drums(pattern, "X")
-    drums(pattern, FINALE_HATS * 4, 0.85 + 0.05 * index)
-    if repeat:
+    if step % 2 == 0:
+        drums(pattern, "c" if index == 4 else "X")
+    if step == 3 and not second:
+        swell(pattern, 48, ROWS, 34)
+    drums(pattern, FINALE_HATS * 4, 0.85 + 0.02 * index)
+    if second:
         drums(pattern, FINALE_RIDE * (4 if not last else 3), 1.2)
-        stabs(pattern, FINALE_STABS, 14 + 3 * index, pans=(WIDE_LEFT, WIDE_RIGHT))
-        line(pattern, EXTRA, COUNTER_HOOK[2 * (index - 2):2 * (index - 2) + 2], FLUTE, 28, shift=2, pan=WIDE_LEFT)
+        stabs(pattern, FINALE_STABS, 15 + 2 * step, pans=(WIDE_LEFT, WIDE_RIGHT))
+        line(pattern, EXTRA, COUNTER_HOOK[2 * step:2 * step + 2], VOICE, 30, shift=2, pan=WIDE_LEFT)
     else:
-        # the tambourine and the arpeggio end a beat early in the second
-        # order, where the ride and the flute take over their channels
-        drums(pattern, FINALE_TAMBOURINE * 4 if index == 0 else FINALE_TAMBOURINE * 3 + "......j.........", 1.2)
-        arpeggio(pattern, EXTRA, 40, range(0, ROWS if index == 0 else ROWS - 2 * STEP), ECHO, BRIGHT_LEAD)
-    bassline(pattern, ".rrr.ror.rrr.rof" if not last else ".rrr.ror.rrr.ror.rrr.rorr-------", 46)
-    pads(pattern, 26, pans=WIDE_PANS)
-    hook = HOOK[2 * index:2 * index + 2] if index < 2 else PAYOFF if index == 2 else LAST_HOOK
-    notes = line(pattern, LEAD, hook, BRIGHT_LEAD, 48 + 2 * index, shift=2)
+        # the tambourine and the arpeggio end a beat early in the half's last
+        # order, where the ride and the voice take over their channels
+        drums(pattern, FINALE_TAMBOURINE * 4 if step < 3 else FINALE_TAMBOURINE * 3 + "......j.........", 1.2)
+        arpeggio(pattern, EXTRA, 24 + 2 * step, range(0, ROWS if step < 3 else ROWS - 2 * STEP), ECHO, BRIGHT_LEAD)
+    bassline(pattern, FINAL_BASS if last else ".rrr.ror.rrr.rof" if not second else ".rrr.ror.rrr.roF", 42)
+    pads(pattern, 30 if second else 26, pans=WIDE_PANS)
+    hook = (PAYOFF if second else HOOK)[2 * step:2 * step + 2]
+    notes = line(pattern, LEAD, hook, BRIGHT_LEAD, 46 + index, shift=2)
     echo(pattern, notes, ECHO, 18, ECHO_PANS, instrument=BRIGHT_LEAD, last=48 if last else ROWS, widest=2)
 
 
+FINAL_BASS = ".rrr.ror.rrr.ror.rrr.rorr-------"
+CHORD_LEVEL = 13         # each of the six voices of the final chord
+HIT_LEVEL = 18           # each of the six voices of the last hit
+
+
 def outro(pattern, order):
-    """Orders 25-26: one E minor hit, kick, clap, crash and bass under pads
-    over two octaves and the lead's last E, held at full level for two
-    bars and then let go by hand over the next four, while the bell recalls
-    the hook's call and comes to rest on the tonic with its echo thrown from
-    side to side; every voice has died away by order 26 row 48."""
-    if order == 26:
-        for channel in PADS + STABS:
-            fall(pattern, channel, 0, LET_GO_END, PAD_LEVEL // 2)
-            pattern.off(LET_GO_END, channel)
+    """Orders 25-26: the final E minor chord (order 25 row 0), kick, clap,
+    crash and bass under pads over two octaves, held at full level through
+    the whole order: the lead resolves the leading tone onto E, then plays
+    the hook's head one last time, its leap widened to the octave onto the
+    tonic, doubled on the bell below. On order 26 row 0 a last hit on the
+    same chord, struck by the whole band, dies away by its own decay; the
+    lead's E and the bass fall away under it; every voice is silent by
+    order 26 row 54."""
+    if order == 25:
+        drums(pattern, "k", 0.85)
+        drums(pattern, "P", 0.8)
+        drums(pattern, "c")
+        pattern.play(0, BASS, note("E-2"), BASS_SYNTH, 40)
+        for octave, channels in ((0, PADS), (1, STABS)):
+            for channel, pitch, pan in zip(channels, chord_voicing(order, 0, octave), WIDE_PANS):
+                pattern.play(0, channel, pitch, PAD, CHORD_LEVEL, pan)
+        notes = line(pattern, LEAD, CODA, BRIGHT_LEAD, 56)
+        line(pattern, EXTRA, ["-:16"] + CODA[1:], BELL, 40, shift=-12, pan=WIDE_RIGHT)
+        echo(pattern, notes, ECHO, 16, ECHO_PANS, instrument=BRIGHT_LEAD, last=ROWS - 2 * STEP)
         return
-    drums(pattern, "k")
-    drums(pattern, "P")
-    drums(pattern, "c", 0.5)
-    pattern.play(0, BASS, note("E-2"), BASS_SYNTH, 34)
-    fall(pattern, BASS, BAR, BAR + 16, 48)
-    pattern.off(BAR + 16, BASS)
+    drums(pattern, "k", 0.8)
+    drums(pattern, "P", 0.7)
+    drums(pattern, "c")
+    pattern.play(0, BASS, note("E-2"), BASS_SYNTH, 40)
+    fall(pattern, BASS, 2, LET_GO, 48)
+    pattern.off(LET_GO + 2, BASS)
     for octave, channels in ((0, PADS), (1, STABS)):
         for channel, pitch, pan in zip(channels, chord_voicing(order, 0, octave), WIDE_PANS):
-            pattern.play(0, channel, pitch, PAD, PAD_LEVEL, pan)
-            fall(pattern, channel, LET_GO, ROWS, PAD_LEVEL - PAD_LEVEL // 2)
-    line(pattern, LEAD, ["E6:16 -:16"], BRIGHT_LEAD, 28)
-    fall(pattern, LEAD, CODA_START, BAR, 36)
-    notes = line(pattern, EXTRA, CODA, BELL, 64, start=CODA_START // STEP)
-    echo_throw(pattern, notes[-3:], 6, 26, (WIDE_LEFT, WIDE_RIGHT), channel=ECHO)
+            pattern.play(0, channel, pitch, HIT, HIT_LEVEL, pan)
+    pattern.play(0, EXTRA, note("E-5"), HIT, HIT_LEVEL, WIDE_RIGHT)
+    fall(pattern, LEAD, 0, LET_GO, 64)
+    pattern.off(LET_GO + 2, LEAD)
 
 
-PAD_LEVEL = 13
-LET_GO = 40              # row of order 25 from which the final chord is let go by hand...
-LET_GO_END = 40          # ...to this row of order 26, where it is keyed off
-CODA_START = 16          # row of order 25: the bell's coda enters once the crash has thinned
+LET_GO = 36              # row of order 26 by which the lead and the bass have fallen silent under the hit

@@ -13,10 +13,10 @@ PLAN = [
     "Dm | C", "Bb | A", "Dm | C", "Bb | C",             # 3-6   verse
     "Gm | Bb", "F | Asus4 A",                           # 7-8   breakdown and build
     "Dm | Bb", "F | C", "Dm | Bb", "Gm | Asus4 A",      # 9-12  chorus
-    "Dm | C", "Bb | A",                                 # 13-14 solo
-    "Bb | F", "C | Dm", "Bb | F", "Gm | C",             # 15-18 bridge
-    "Dm | Dm", "Bb | B",                                # 19-20 break and riser
-    "Em | C", "G | D", "Em | C", "Am | Bsus4 B",        # 21-24 last chorus, in E minor
+    "Bb | F", "Gm | C",                                 # 13-14 bridge: the drop, then the way back
+    "Dm | Dm", "Bb | B",                                # 15-16 break and riser
+    "Em | C", "G | D", "Em | C", "Am | Bsus4 B",        # 17-20 last chorus, in E minor: the hook
+    "Em | C", "G | D", "Em | C", "Am | Bsus4 B",        # 21-24 and its payoff
     "Em | Em", "Em | Em",                               # 25-26 the final hit rings out
 ]
 

@@ -8,13 +8,16 @@ key-off is its fadeout: 65536 / fadeout ticks (20.7 ms each) to silence."""
 from .drums import (clap_wave, crash_wave, hat_wave, kick_layer_wave, kick_wave, open_hat_wave,
                     reverse_crash_wave, ride_wave, shaker_wave, snare_wave, tambourine_wave, tom_wave)
 from .dsp import tuning
-from .synths import (bass_wave, bell_wave, bright_lead_wave, flute_wave, lead_wave, pad_wave, pulse_lead_wave,
-                     stab_wave)
+from .sampled import voice_wave
+from .synths import bass_wave, bell_wave, bright_lead_wave, lead_wave, pad_wave, pulse_lead_wave, stab_wave
 
-HAT_PAN = 0xA8
-RIDE_PAN = 0x58          # the ride and the tambourine across from the hats
+HAT_PAN = 0x58           # the hats left, across from the pad's top voice
+RIDE_PAN = 0xA8          # the ride and the tambourine across from the hats
 SHAKER_PAN = 0xC8
 LEAD_ENVELOPE = [(0, 48), (1, 64), (8, 60), (24, 58)]
+# The last hit: the stab struck once and left to die away by its envelope
+# alone, silent 150 ticks (3.1 s, 50 rows) after it is struck.
+HIT_ENVELOPE = [(0, 64), (3, 58), (20, 38), (60, 16), (110, 5), (150, 0)]
 # Every pitched note lets go within the row of its key-off (58 ms at 20000:
 # 2.9 ticks to silence), so that no release rings on into the next chord.
 RELEASE = 20000
@@ -42,7 +45,7 @@ def instruments():
     bright, bright_rate = bright_lead_wave()
     pulse, pulse_rate = pulse_lead_wave()
     bell, bell_attack, bell_loop, bell_rate = bell_wave()
-    flute, flute_attack, flute_loop, flute_rate = flute_wave()
+    voice, voice_start, voice_loop, voice_rate = voice_wave()
     bass, bass_attack, bass_loop, bass_rate = bass_wave()
     pad, pad_rate = pad_wave()
     stab, stab_rate = stab_wave()
@@ -55,8 +58,8 @@ def instruments():
                 fadeout=RELEASE, vibrato=(0, 50, 4, 16)),
         pitched("bell", bell, bell_rate, (bell_attack, bell_loop), volume=44, panning=0xB0,
                 envelope=[(0, 64), (6, 46), (30, 26), (90, 10), (180, 0)], fadeout=RELEASE),
-        pitched("flute", flute, flute_rate, (flute_attack, flute_loop), volume=22, panning=0xB0,
-                envelope=[(0, 44), (3, 64), (20, 54)], sustain=2, fadeout=RELEASE, vibrato=(0, 30, 4, 10)),
+        pitched("voice", voice, voice_rate, (voice_start, voice_loop), volume=22, panning=0xB0,
+                envelope=[(0, 48), (3, 64), (20, 58)], sustain=2, fadeout=RELEASE),
         pitched("bass", bass, bass_rate, (bass_attack, bass_loop), volume=56,
                 envelope=[(0, 64), (4, 56), (14, 50)], sustain=2, fadeout=RELEASE),
         pitched("pad", pad, pad_rate, True, volume=28, envelope=[(0, 40), (4, 56), (14, 64)], sustain=2,
@@ -64,8 +67,8 @@ def instruments():
         pitched("stab", stab, stab_rate, True, volume=34, envelope=[(0, 64), (2, 50), (8, 30), (24, 20)],
                 sustain=3, fadeout=16000),
         drum("kick", kick_wave(), 64),
-        drum("snare", snare_wave(), 50, 0x70),
-        drum("clap", clap_wave(), 50, 0x78),
+        drum("snare", snare_wave(), 54, 0x78),
+        drum("clap", clap_wave(), 56, 0x80),
         drum("tom", tom_wave(), 48),
         drum("hat", hat_wave(), 40, HAT_PAN),
         drum("open hat", open_hat_wave(), 34, HAT_PAN),
@@ -75,6 +78,7 @@ def instruments():
         drum("ride", ride_wave(), 34, RIDE_PAN),
         drum("reversed crash", reverse_crash_wave(), 40, 0x80),
         drum("kick body", kick_layer_wave(), 64),
+        pitched("last hit", stab, stab_rate, True, volume=30, envelope=HIT_ENVELOPE, fadeout=RELEASE),
     ]
 
 

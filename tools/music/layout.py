@@ -7,10 +7,10 @@ BEAT = 8
 STEP = 2                 # rows in a sixteenth note
 SPEED, TEMPO = 3, 121
 ORDERS = [0, 1, 4, 5, 6, 7, 8, 9, 2, 3] + list(range(10, 27))
-# Where a player that loops the module goes on after the end: the bridge's
-# last order, from which the break and the last chorus follow again. Nothing
-# touches the global volume, so the loop is heard at full level.
-RESTART = 18
+# Where a player that loops the module goes on after the end: the break,
+# from which the riser and the last chorus follow again. Nothing touches the
+# global volume, so the loop is heard at full level.
+RESTART = 15
 
 # Sixteen channels, each with one job. A chord is voiced open over three
 # channels (lowest, middle and top voice), for the held pad and for the stabs
@@ -23,9 +23,9 @@ CHANNELS = 16
 PADS = (PAD_LOW, PAD_MID, PAD_TOP)
 STABS = (STAB_LOW, STAB_MID, STAB_TOP)
 
-(LEAD_SYNTH, BRIGHT_LEAD, SOLO_LEAD, BELL, FLUTE, BASS_SYNTH, PAD, STAB,
+(LEAD_SYNTH, BRIGHT_LEAD, SOLO_LEAD, BELL, VOICE, BASS_SYNTH, PAD, STAB,
  KICK, SNARE, CLAP, TOM, HAT, OPEN_HAT, SHAKER, TAMBOURINE, CRASH, RIDE_CYMBAL, REVERSE_CRASH,
- KICK_LAYER) = range(1, 21)
+ KICK_LAYER, HIT) = range(1, 22)
 KICKS_INSTRUMENTS = {KICK, KICK_LAYER}
 DRUM_INSTRUMENTS = {KICK, SNARE, CLAP, TOM, HAT, OPEN_HAT, SHAKER, TAMBOURINE, CRASH, RIDE_CYMBAL,
                     REVERSE_CRASH, KICK_LAYER}

@@ -1,23 +1,25 @@
 """The melodies, as phrase strings in sixteenths."""
 
 # The hook, eight bars in sixteenths over Dm | Bb | F | C | Dm | Bb | Gm | Asus4 A.
-# Its cell is a leap up from a short note onto a long one, fallen back from
-# in three-three-two: a fifth in the first bar, the same a third lower in the
-# second, widened to an octave in the third, the call closing on the third
-# of C. The answer opens with the call's first bar, leaps the octave from D,
-# climbs to the top D over G minor and ends on a 4-3 suspension.
+# Its cell: three quick steps down, F-E-D, and a leap up from the last onto a
+# long note that lands off the beat (on the "and" of two) and is held through
+# the bar. The cell comes three times with its top climbing, A, B flat, C,
+# and the call closes on a falling answer in three-three-two. The second half
+# opens with the first bar again, leaps the whole octave from D, falls in the
+# answer's rhythm (a rhyme of the call's last bar) and ends on a 4-3
+# suspension.
 HOOK = [
-    "D5:2 A5:4 F5:2 A5:3 G5:3 F5:2",
-    "Bb4:2 F5:4 D5:2 F5:3 E5:3 D5:2",
-    "C5:2 C6:4 Bb5:2 A5:3 G5:3 F5:2",
-    "G5:2 E5:4 D5:2 E5:6 -:2",
-    "D5:2 A5:4 F5:2 A5:3 G5:3 F5:2",
-    "D5:2 D6:4 C6:2 Bb5:3 A5:3 Bb5:2",
-    "G5:2 Bb5:4 D6:2 D6:3 C6:3 Bb5:2",
+    "F5:2 E5:2 D5:2 A5:10",
+    "F5:2 E5:2 D5:2 Bb5:10",
+    "F5:2 E5:2 D5:2 C6:10",
+    "C6:3 Bb5:3 G5:2 E5:8",
+    "F5:2 E5:2 D5:2 A5:10",
+    "F5:2 E5:2 D5:2 D6:10",
+    "D6:3 C6:3 Bb5:2 G5:8",
     "A5:2 D6:6 C#6:6 -:2",
 ]
-# The drop states the call's first two bars, its second held.
-DROP_HOOK = [HOOK[0], "Bb4:2 F5:4 D5:2 F5:8"]
+# The drop states the call's first two bars.
+DROP_HOOK = HOOK[:2]
 # The second voice under the hook's repeat in chorus 1 (its first statement
 # has the pad's twin on the right instead): long-short-long against the
 # hook's triplet feel, rising where the hook falls.
@@ -47,28 +49,17 @@ BREAKDOWN = [
     "A5:6 G5:2 F5:8",
     "D5:8 C#5:4 E5:2 A5:2",
 ]
-SOLO = [
-    "A5:2 D6:2 C6:2 A5:2 F5:2 G5:2 A5:2 C6:2",
-    "E6:4~ D6:2 C6:2 G5:4 A5:2 G5:2",
-    "D6:2 C6:2 Bb5:2 A5:2 Bb5:4 C6:2 D6:2",
-    "E6:6 C#6:2 A5:4 E5:2 C#5:2",
-]
 BRIDGE_CALL = [
     "D5:6 F5:2 Bb5:8",
     "A5:6 G5:2 F5:8",
-    "E5:6 G5:2 C6:8",
-    "D6:6 C6:2 A5:8",
 ]
+# The lead's answer on the way back from the bridge's drop.
 BRIDGE_ANSWER = [
-    "Bb5:8 D6:8~",
-    "C6:6 A5:2 F5:8",
     "G5:4 Bb5:4 D6:8~",
     "E6:8 C6:8",
 ]
-# The bell's broken chords under the bridge's answer: three-three-two.
+# The bell's broken chords under the answer: three-three-two.
 BRIDGE_BELL = [
-    "F5:3 D5:3 Bb4:2 F5:3 D5:3 Bb4:2",
-    "C6:3 A5:3 F5:2 C6:3 A5:3 F5:2",
     "D5:3 Bb4:3 G4:2 D5:3 Bb4:3 G4:2",
     "G5:3 E5:3 C5:2 G5:3 E5:3 C5:2",
 ]
@@ -82,23 +73,34 @@ STOP_ROW = 48            # the hit that starts the break before the last chorus
 RUN_ROW = 56             # one beat later the run into the last chorus starts
 RISER = ["D5:4 F5:4 Bb5:4 C6:2 D6:2", "D#6:4 F#6:4 B5:4!"]
 RUN = ["A#5:1 B5:1 C#6:1 D#6:1!"]   # on the bright lead that the last chorus opens with
-# The payoff (written in D minor, played a tone up): the last chorus's
-# repeat opens with the call's leap a sixth up to the top, answered from
-# there, and its last two bars climb to the top again and fall onto the
-# leading tone, so that the final hit resolves it.
-PAYOFF = ["A5:2 F6:4 D6:2 F6:3 E6:3 D6:2", "D6:2 F6:4 D6:2 D6:3 C6:3 Bb5:2"]
-LAST_HOOK = ["G5:2 Bb5:4 D6:2 D6:3 E6:3! F6:2", "D6:2 E6:6 C#6:6 -:2"]
-# The coda (in E minor): the call's first bar on the bell, coming to rest on
-# the tonic.
-CODA = ["E5:2 B5:4 G5:2 B5:3 A5:3 G5:2", "E5:16"]
-
-
-
-# The last chorus's own counter-melody for its repeat (written in D minor,
-# played a tone up): a riff of dotted quarters and a quarter (three-three-two
-# in eighths, the hook's grouping at half speed) that climbs where the hook
-# falls, and holds the fifth under the hook's suspension.
+# The payoff (written in D minor, played a tone up), the last chorus's second
+# half: the cell a third higher, leaping to the top D, then to the top F, the
+# song's highest note, and falling in the answer's rhythm; then the hook's
+# second half as it was, falling onto the leading tone, so that the final
+# hit resolves it.
+PAYOFF = [
+    "A5:2 G5:2 F5:2 D6:10",
+    "Bb5:2 A5:2 G5:2 D6:10",
+    "A5:2 G5:2 F5:2 F6:10",
+    "E6:3 D6:3 C6:2 G5:8",
+    "F5:2 E5:2 D5:2 A5:10",
+    "F5:2 E5:2 D5:2 D6:10",
+    "D6:3 C6:3 Bb5:2 G5:8",
+    "A5:2 D6:6 C#6:6! -:2",
+]
+# The coda (in E minor) over the final chord: the leading tone resolved onto
+# E and held for a bar, then the hook's head one last time, its leap widened
+# to the octave onto the tonic.
+CODA = ["E6:16", "G5:2 F#5:2 E5:2 E6:10"]
+# The last chorus's own counter-melody for its second half (written in D
+# minor, played a tone up): a riff of dotted quarters and a quarter
+# (three-three-two in eighths, the hook's grouping at half speed) that climbs
+# where the hook falls, and holds the fifth under the hook's suspension.
 COUNTER_HOOK = [
+    "A4:6 D5:6 F5:4",
+    "F5:6 D5:6 F5:4",
+    "A4:6 C5:6 F5:4",
+    "G5:6 E5:6 C5:4",
     "A4:6 D5:6 F5:4",
     "F5:6 D5:6 F5:4",
     "D5:6 Bb4:6 D5:4",

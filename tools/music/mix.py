@@ -1,13 +1,15 @@
-"""The mix's sidechain: every voice but the drums drops under each kick and
-swells back, so that the kick's first 60 ms stand over everything else."""
+"""The mix's sidechain: the bass, the chords and the second voice drop under
+each kick and swell back, so that the kick's first 60 ms stand over them.
+The melody (the lead and its echo) is left alone: ducked, its on-beat notes
+would start quietly and the line would pump."""
 import math
 
 from .instruments import DEFAULT_VOLUME
-from .layout import BASS, ECHO, EXTRA, KICK, KICKS, LEAD, PADS, ROWS, SPEED, STABS, vol, vol_slide
+from .layout import BASS, EXTRA, HAT, HATS, KICK, KICKS, PADS, ROWS, SPEED, STABS, vol, vol_slide
 from .xm import KEY_OFF
 
-DUCKED = (BASS, LEAD, EXTRA, ECHO) + PADS + STABS
-DUCK_DEPTH = 0.4         # of a voice's level on a kick's row (8 dB down)...
+DUCKED = (BASS, EXTRA) + PADS + STABS
+DUCK_DEPTH = 0.3         # of a voice's level on a kick's row (10 dB down)...
 DUCK_RISE = 2            # ...back to it over the next two rows (120 ms)
 LAST_DUCKED_ORDER = 24   # the final hit rings at full level
 SET_FIRST, SET_LAST = 0x10, 0x50
@@ -59,3 +61,18 @@ def duck_under_kicks(patterns):
                     level = low   # the rows after slide it back up as they are followed
                     continue
                 level = slid(level, cell)
+
+
+HAT_UNDER_KICK = 30      # the most a closed hat struck with a kick plays at
+
+
+def hats_under_kicks(patterns):
+    """A closed hat struck on a kick's row plays soft: the kick has the beat,
+    and their crests together would set the mix's headroom."""
+    for pattern in patterns:
+        for row in range(ROWS):
+            hat = pattern.cells[row][HATS]
+            if pattern.cells[row][KICKS][1] != KICK or hat[1] != HAT:
+                continue
+            level = set_volume(hat) if set_volume(hat) is not None else DEFAULT_VOLUME[HAT]
+            hat[2] = vol(min(level, HAT_UNDER_KICK))

@@ -1,15 +1,15 @@
 """Every order's pattern, in playing order, and the stop at the end."""
-from .arrangement import breakdown, bridge, chorus, drop, intro, solo, verse
+from .arrangement import breakdown, bridge, chorus, drop, intro, verse
 from .finale import break_and_riser, climax, outro
 from .harmony import chord_tones, pitch_class
 from .instruments import DEFAULT_VOLUME
 from .layout import CHANNELS, CYMBALS, DRUM_INSTRUMENTS, PADS, ROWS, SET_SPEED
-from .mix import duck_under_kicks
+from .mix import duck_under_kicks, hats_under_kicks
 from .writing import Pattern
 from .xm import KEY_OFF
 
-SECTIONS = ([intro] * 2 + [drop] + [verse] * 4 + [breakdown] * 2 + [chorus] * 4 + [solo] * 2
-            + [bridge] * 4 + [break_and_riser] * 2 + [climax] * 4 + [outro] * 2)
+SECTIONS = ([intro] * 2 + [drop] + [verse] * 4 + [breakdown] * 2 + [chorus] * 4 + [bridge] * 2
+            + [break_and_riser] * 2 + [climax] * 8 + [outro] * 2)
 STOP_CHANNEL = CYMBALS
 
 
@@ -46,5 +46,6 @@ def compose(kit):
         patterns.append(pattern)
     end_notes(patterns)
     duck_under_kicks(patterns)
+    hats_under_kicks(patterns)
     patterns[-1].put(ROWS - 1, STOP_CHANNEL, effect=SET_SPEED, parameter=0x00)
     return patterns

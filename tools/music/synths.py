@@ -1,16 +1,20 @@
 """The pitched instruments, all synthesised as 16-bit loops at rates that keep
-their highs: leads, bell, flute, bass, pad and stab.
+their highs: leads, bell, bass, pad and stab.
 
 Each wave holds a whole number of periods of its note in its loop, so the loop
 repeats without a seam, and returns with the rate at which it must play at
 C-4 to sound middle C (every written note sounds at its own pitch)."""
 import math
 
-from .dsp import clip16, harmonics, highpass, noise, normalised, partials, quiet_start, saturate, saw, square
+from .dsp import (clip16, harmonics, normalised, partials, quiet_start, saturate, saw,
+                  scattered_phases, square)
 
 RATE = 44100             # Hz: the rate every pitched wave is built at
 MIDDLE_C = 261.6256      # Hz
 FULL_SCALE = 30000       # a 16-bit wave's peak, 1 dB under full scale
+# The leads' peak: at the levels the arrangement gives them they then sit
+# over the drums (the snare's backbeat comes through), not on top of them.
+LEAD_PEAK = 0.6 * FULL_SCALE
 GOLDEN = (math.sqrt(5) - 1) / 2
 
 
@@ -26,21 +30,25 @@ def loop_length(cycles, octave, rate=RATE):
     return int(round(cycles * rate / (MIDDLE_C * 2 ** octave)))
 
 
-def lead_wave(cycles=128, middle=None, edges=None, spread=0.4, drive=0.0):
+LEAD_HARMONICS = 30      # on C-5: to 15.7 kHz
+
+
+def lead_wave(cycles=128, middle=None, edges=None, spread=0.4, drive=1.5):
     """A saw and a square on the pitch, with two saws a cycle a loop either side
     (an eighth of a semitone at 128 cycles) that have no fundamental: their
     harmonics shimmer against the middle voice, a thick lead, while the
-    fundamental stays steady. Built on C-5, with harmonics to 10 kHz there."""
+    fundamental stays steady. Built on C-5, with harmonics to 15 kHz there,
+    soft clipped so that it plays loud for its peak."""
     length = loop_length(cycles, 1)
-    middle = middle or [0.5 * a + 0.7 * b for a, b in zip(saw(19, 12.0), square(19, 8.0))]
-    edges = edges or [0.0] + saw(19, 12.0)[1:]
+    middle = middle or [0.6 * a + 0.6 * b for a, b in zip(saw(LEAD_HARMONICS, 30.0), square(LEAD_HARMONICS, 16.0))]
+    edges = edges or [0.0] + saw(LEAD_HARMONICS, 30.0)[1:]
     total = harmonics(length, cycles, middle)
     for detune in (-1, 1):
         for i, v in enumerate(harmonics(length, cycles + detune, edges)):
             total[i] += spread * v
     if drive:
         total = saturate(normalised(total, 1.0, float), drive)
-    return quiet_start(normalised(total, FULL_SCALE, clip16)), c4_rate(length, cycles)
+    return quiet_start(normalised(total, LEAD_PEAK, clip16)), c4_rate(length, cycles)
 
 
 BRIGHT_CYCLES = 64       # a quarter of a semitone between the voices: a wider, faster shimmer
@@ -51,8 +59,8 @@ def bright_lead_wave():
     """The last chorus's lead: the saw to the fore, upper harmonics barely
     rolled off, the detuned saws twice as far out and louder, soft clipped so
     that it plays as loud as the first lead for the same peak."""
-    middle = [0.8 * a + 0.35 * b for a, b in zip(saw(19, 40.0), square(19, 12.0))]
-    edges = [0.0] + saw(19, 30.0)[1:]
+    middle = [0.8 * a + 0.35 * b for a, b in zip(saw(LEAD_HARMONICS, 80.0), square(LEAD_HARMONICS, 30.0))]
+    edges = [0.0] + saw(LEAD_HARMONICS, 60.0)[1:]
     return lead_wave(BRIGHT_CYCLES, middle, edges, 0.6, BRIGHT_DRIVE)
 
 
@@ -60,17 +68,17 @@ PULSE_WIDTH = 0.3        # of a period: a hollow, nasal pulse
 
 
 def pulse_lead_wave():
-    """The second lead colour (solo and bridge): a narrow pulse, hollow and
-    reedy where the first lead is round, with one voice a cycle a loop sharp
-    for a slow phasing instead of the first lead's shimmer."""
+    """The second lead colour (verse): a narrow pulse, hollow and reedy where
+    the first lead is round, with one voice a cycle a loop sharp for a slow
+    phasing instead of the first lead's shimmer."""
     cycles = 96
     length = loop_length(cycles, 1)
-    tone = [math.sin(math.pi * k * PULSE_WIDTH) / k * math.exp(-k / 14.0) for k in range(1, 20)]
+    tone = [math.sin(math.pi * k * PULSE_WIDTH) / k * math.exp(-k / 30.0) for k in range(1, LEAD_HARMONICS + 1)]
     total = harmonics(length, cycles, tone)
     for i, v in enumerate(harmonics(length, cycles + 1, tone, 0.3)):
         total[i] += 0.5 * v
     total = saturate(normalised(total, 1.0, float), PULSE_DRIVE)
-    return quiet_start(normalised(total, FULL_SCALE, clip16)), c4_rate(length, cycles)
+    return quiet_start(normalised(total, LEAD_PEAK, clip16)), c4_rate(length, cycles)
 
 
 def attack_then_loop(length, cycles, attack, count, amplitude, extra=None):
@@ -90,56 +98,37 @@ def attack_then_loop(length, cycles, attack, count, amplitude, extra=None):
 
 
 BELL_CYCLES = 16         # periods of C-5 in the bell's loop
-BELL_ATTACK = 0.35       # s of bright attack before the loop
+BELL_ATTACK = 0.4        # s of bright attack before the loop
+BELL_INDEX = (3.2, 0.6)  # the body's modulation index at the strike and in the loop
+BELL_INDEX_DECAY = 0.08  # s
+TINE_RATIO, TINE_LEVEL, TINE_DECAY = 14, 0.3, 0.03      # the tine: a high partial that dies at once
+SHIMMER_RATIO, SHIMMER_LEVEL, SHIMMER_DECAY = 3.5, 0.25, 0.08   # an inharmonic bell partial
+NOTE_RAMP = 32           # frames of fade-in, so that a bright attack does not open on a step
+BELL_DRIVE = 1.5         # soft clipping: the strike's crest rounded off, the loop as loud for its peak
 
 
 def bell_wave():
-    """An electric-piano bell: a tine (a partial near the 14th harmonic) and
-    bright harmonics that die within the first 0.35 s over a round
-    fundamental, then a loop of the fundamental and a little octave that the
-    envelope lets decay. Built on C-5."""
+    """An electric-piano bell built as two-operator FM: a body whose
+    modulation index falls from bright to round within the first tenth of a
+    second, a tine fourteen times its pitch and a bell partial between its
+    third and fourth harmonics that both die within the attack, then a loop
+    of the round body that the envelope lets decay. Built on C-5."""
     length = loop_length(BELL_CYCLES, 1)
     attack = int(BELL_ATTACK * RATE)
-    start = [1.0, 0.6, 0.3, 0.45, 0.2, 0.1, 0.12, 0.05]
-    end = [1.0, 0.16, 0.03, 0.0, 0.0, 0.0, 0.0, 0.0]
-    tine_hz = 14.2 * MIDDLE_C * 2
-
-    def amplitude(k, frame):
-        fade = math.exp(-frame / (0.08 * RATE))
-        return end[k - 1] + (start[k - 1] - end[k - 1]) * fade
-
-    def tine(frame):
-        return 0.35 * math.sin(2 * math.pi * tine_hz * frame / RATE) * math.exp(-frame / (0.025 * RATE))
-
-    wave = attack_then_loop(length, BELL_CYCLES, attack, len(start), amplitude, tine)
+    bright, round_ = BELL_INDEX
+    wave = []
+    for i in range(attack + length):
+        t = min(i, attack) / RATE
+        theta = 2 * math.pi * BELL_CYCLES * i / length
+        index = round_ + (bright - round_) * math.exp(-t / BELL_INDEX_DECAY)
+        value = math.sin(theta + index * math.sin(theta))
+        if i < attack:
+            value += TINE_LEVEL * math.exp(-t / TINE_DECAY) * math.sin(TINE_RATIO * theta + math.sin(theta))
+            value += SHIMMER_LEVEL * math.exp(-t / SHIMMER_DECAY) * math.sin(SHIMMER_RATIO * theta)
+        wave.append(value)
+    wave = saturate(normalised(wave, 1.0, float), BELL_DRIVE)
+    wave = [v * min(1.0, (i + 1) / NOTE_RAMP) for i, v in enumerate(wave)]
     return normalised(wave, FULL_SCALE, clip16), attack, length, c4_rate(length, BELL_CYCLES)
-
-
-FLUTE_CYCLES = 16
-FLUTE_ATTACK = 0.09      # s of breath before the loop
-FLUTE_RAMP = 32          # frames of fade-in, so that the breath does not open on a step
-
-
-def flute_wave():
-    """A rounded square, mostly fundamental with soft odd harmonics, whose
-    first 90 ms carry a puff of breath (high-passed noise dying away) while
-    the tone swells in under it: a note that speaks like a blown one. Built
-    on C-5."""
-    length = loop_length(FLUTE_CYCLES, 1)
-    attack = int(FLUTE_ATTACK * RATE)
-    tone = [(1.0 / (k * k) if k % 2 else 0.0) for k in range(1, 14)]
-    tone[1] = 0.08
-    breath = highpass(noise(attack, 53), 1500, RATE)
-
-    def amplitude(k, frame):
-        return tone[k - 1] * (0.6 + 0.4 * frame / attack)
-
-    def puff(frame):
-        return 0.25 * breath[frame] * (1.0 - frame / attack) ** 2
-
-    wave = attack_then_loop(length, FLUTE_CYCLES, attack, len(tone), amplitude, puff)
-    wave = [v * min(1.0, (i + 1) / FLUTE_RAMP) for i, v in enumerate(wave)]
-    return normalised(wave, FULL_SCALE, clip16), attack, length, c4_rate(length, FLUTE_CYCLES)
 
 
 BASS_CYCLES = 8          # periods of C-3 in the bass's loop
@@ -176,29 +165,37 @@ def bass_wave():
 
 
 PAD_CYCLES = 130         # periods of the middle voice in the pad's half-second loop (C-4 rate)
-PAD_VOICES = ((-2, 0.55), (-1, 0.8), (0, 1.0), (1, 0.8), (2, 0.55))   # (cycles a loop off, weight)
-PAD_DRIVE, STAB_DRIVE, PULSE_DRIVE = 2.5, 2.0, 2.0
+PAD_VOICES = ((-2, 0.6), (-1, 0.85), (0, 1.0), (1, 0.85), (2, 0.6))   # (cycles a loop off, weight)
+PAD_DRIVE, STAB_DRIVE, PULSE_DRIVE = 3.5, 3.0, 2.0
+STEADY_HARMONICS = 2     # the detuned voices leave these lowest harmonics to the middle one
+PAD_SEED = 7
 
 
-def supersaw(cycles, voices, count, brightness, seconds, drive):
+def supersaw(cycles, voices, count, brightness, seconds, drive, seed=PAD_SEED):
     """Saws a cycle a loop apart (a chorus that beats at 2 Hz a step on
-    middle C), at scattered phases so that they beat in turn, not together:
-    an ensemble, not a tremolo. Built on middle C, harmonics to `count`.
-    Where the voices' crests meet they are rounded off by soft clipping
-    (`drive`): unclipped, the sum peaks 10 dB over its RMS and would set the
-    mix's headroom."""
+    middle C), every harmonic of every voice at a scattered phase, so that
+    they beat in turn, not together: an ensemble, not a tremolo. The
+    detuned voices leave the lowest STEADY_HARMONICS harmonics to the middle
+    one, so that the chord's body holds steady (within 1.5 dB over the
+    loop) while its upper harmonics shimmer. Built on middle C, harmonics to
+    `count`. Where the voices' crests meet they are rounded off by soft
+    clipping (`drive`)."""
     length = int(round(seconds * RATE))
     total = [0.0] * length
     for number, (detune, weight) in enumerate(voices):
-        for i, v in enumerate(harmonics(length, cycles + detune, saw(count, brightness), number * GOLDEN)):
+        tone = saw(count, brightness)
+        if detune:
+            tone = [0.0] * STEADY_HARMONICS + tone[STEADY_HARMONICS:]
+        phases = scattered_phases(count, seed + number)
+        for i, v in enumerate(harmonics(length, cycles + detune, tone, phases=phases)):
             total[i] += weight * v
     total = saturate(normalised(total, 1.0, float), drive)
     return quiet_start(normalised(total, FULL_SCALE, clip16)), c4_rate(length, cycles)
 
 
 def pad_wave():
-    """The pad: five saws, harmonics to 11 kHz on middle C, gently rolled off."""
-    return supersaw(PAD_CYCLES, PAD_VOICES, 42, 30.0, 0.5, PAD_DRIVE)
+    """The pad: five saws, harmonics to 15 kHz on middle C, gently rolled off."""
+    return supersaw(PAD_CYCLES, PAD_VOICES, 60, 30.0, 0.5, PAD_DRIVE)
 
 
 STAB_CYCLES = 65         # a quarter-second loop: the stab's voices beat twice as fast
@@ -206,4 +203,4 @@ STAB_CYCLES = 65         # a quarter-second loop: the stab's voices beat twice a
 
 def stab_wave():
     """The stab: three brighter saws, harmonics to 16 kHz on middle C."""
-    return supersaw(STAB_CYCLES, ((-1, 0.8), (0, 1.0), (1, 0.8)), 60, 30.0, 0.25, STAB_DRIVE)
+    return supersaw(STAB_CYCLES, ((-1, 0.8), (0, 1.0), (1, 0.8)), 60, 40.0, 0.25, STAB_DRIVE, PAD_SEED + 10)

@@ -8,7 +8,7 @@ from .layout import (BASS, BASS_SYNTH, BEAT, CHANNELS, DRUM_INSTRUMENTS, KICK, K
 from .xm import KEY_OFF, note
 
 
-VOICE_GAIN = 1.16
+VOICE_GAIN = 1.12
 
 
 class Pattern:
@@ -113,8 +113,8 @@ def scoop(pattern, row, channel, source, target, level):
 PAD_PANS = (0x80, 0x48, 0xB8)   # lowest voice centred, the middle one left, the top one right
 # The levels the arrangement gives pads are a chord's on one channel; spread
 # over three, each voice plays at this share of it.
-PAD_SHARE = 0.62
-WIDE_PANS = (0x80, 0x40, 0xC0)
+PAD_SHARE = 1.1
+WIDE_PANS = (0x80, 0x50, 0xB0)
 
 
 def pads(pattern, level, rows=range(0, ROWS), swell=0, pans=PAD_PANS, octave=0):
@@ -164,7 +164,7 @@ def stabs(pattern, rhythm, level, octave=0, pans=None):
             centre = pans[count % len(pans)] if pans else 0x80
             for voice, (channel, pitch) in enumerate(zip(STABS, chord_voicing(pattern.order, row, octave))):
                 pan = max(0, min(0xFF, centre + (voice - 1) * STAB_FAN))
-                pattern.play(row, channel, pitch, STAB, level * (ACCENT if step == "X" else 1.0), pan)
+                pattern.play(row, channel, pitch, STAB, STAB_GAIN * level * (ACCENT if step == "X" else 1.0), pan)
             count += 1
             sounding = True
         elif step == "." and sounding:
@@ -174,6 +174,7 @@ def stabs(pattern, rhythm, level, octave=0, pans=None):
 
 
 STAB_FAN = 0x10          # pan steps between a stab's voices
+STAB_GAIN = 0.72         # the stabs' levels against the pads': a stab is short and must speak
 
 
 BASS_FLOOR = "A-1"
@@ -201,6 +202,8 @@ def bassline(pattern, rhythm, level, rows=range(0, ROWS)):
                 pattern.play(row, BASS, pitch, BASS_SYNTH, level * accent / DUCK)
                 step = math.ceil(level * accent * (1 - 1 / DUCK) / DUCK_RISE / (SPEED - 1))
                 for r in range(row + 1, min(row + 1 + DUCK_RISE, ROWS)):
+                    if r % STEP == 0 and rhythm[(r // STEP) % len(rhythm)] in "roFf":
+                        break   # the next note sets its own level
                     if pattern.free(r, BASS):
                         pattern.put(r, BASS, volume=vol_slide(min(15, step)))
             else:
