@@ -9,7 +9,7 @@ from .writing import WIDE_PANS, bassline, line, pads, stabs
 
 def intro(pattern, order):
     """Orders 0-1: pads out of silence, wide, the hook's first two bars on a bell; then hats, kick and
-    bass come in, a snare build and a cymbal swell into the drop."""
+    bass come in under the hook's last two bars, a snare build and a cymbal swell into the drop."""
     first = order == 0
     pads(pattern, 18 if first else 20, swell=BAR if first else 0, pans=WIDE_PANS)
     if first:
@@ -18,7 +18,7 @@ def intro(pattern, order):
         drums(pattern, "g...g...g...g...h...g.g.h.g.h.g.", start=BAR)
         crescendo(pattern, HATS, range(BAR, ROWS), 8, 30)
         return
-    line(pattern, EXTRA, ["Bb5:3 A5:3 G5:4 D5:2 G5:2 A5:2", "E5:3 D5:3 E5:2 C#5:3 A4:3 E5:2"], BELL, 34)
+    line(pattern, EXTRA, HOOK[6:], BELL, 34)
     drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......k...k.k.")
     crescendo(pattern, KICKS, range(ROWS), 34, 58)
     bassline(pattern, "..r-..r-..r-..o-", 1)
@@ -41,8 +41,8 @@ def drop(pattern, order):
     bassline(pattern, "..r-..r-..r-..o-", 56, rows=range(0, 48))
     bassline(pattern, "..r-..r-..r-..o-" "r-r-o-F-", 56, rows=range(48, ROWS))
     stabs(pattern, "x-.x-.x-...x-.x.", 26, pans=(WIDE_LEFT, WIDE_RIGHT))
-    notes = line(pattern, LEAD, DROP_HOOK, LEAD_SYNTH, 50)
-    pads(pattern, 24, rows=range(0, 48))
+    notes = line(pattern, LEAD, DROP_HOOK, LEAD_SYNTH, 44)
+    pads(pattern, 18, rows=range(0, 48))
     echo_throw(pattern, notes[-2:], 6, 26, (WIDE_LEFT, WIDE_RIGHT))
 
 
@@ -78,7 +78,7 @@ def verse(pattern, order):
     bassline(pattern, "..r-..r-..r-..r-" if index % 2 == 0 else "..r-..r-..r-..o-", 50 * HELD_BACK)
     stabs(pattern, "x-.x-.x-........" if half == 0 else "x-.x-.x-..x-..x-", 30 * HELD_BACK, pans=(WIDE_LEFT, WIDE_RIGHT))
     pads(pattern, 14 + 2 * half)
-    notes = line(pattern, LEAD, VERSE[2 * index:2 * index + 2], SOLO_LEAD, 52 * HELD_BACK)
+    notes = line(pattern, LEAD, VERSE[2 * index:2 * index + 2], SOLO_LEAD, 54 * HELD_BACK)
     if half == 0:
         echo(pattern, notes, ECHO, 24 * HELD_BACK, (WIDE_RIGHT, WIDE_LEFT), instrument=SOLO_LEAD)
     else:
@@ -138,10 +138,10 @@ def chorus(pattern, order):
     if index == 3:
         swell(pattern, 48, ROWS, 34)
     bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 54)
-    pads(pattern, 16, pans=WIDE_PANS)
+    pads(pattern, 14, pans=WIDE_PANS)
     if index >= 2:
         line(pattern, EXTRA, COUNTER[2 * (index - 2):2 * (index - 2) + 2], VOICE, 20, pan=WIDE_RIGHT)
-    notes = line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 38)
+    notes = line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 35)
     echo(pattern, notes, ECHO, 18, ECHO_PANS, last=48 if index == 3 else ROWS)
 
 
@@ -158,13 +158,13 @@ def bridge(pattern, order):
         line(pattern, LEAD, ["-:4 D5:12", "-:4 C5:12"], VOICE, 26, pan=0x80)
         reverse_swell(pattern, CYMBALS, 40, ROWS, 30)
         return
-    pads(pattern, 24)
+    pads(pattern, 20)
     drums(pattern, "k...................k.......b..." "k...............f...f...l.m.t.T.")
     drums(pattern, "................s..............." "................s.......S...S.S.")
     drums(pattern, "h...h.g.h...h...h...h.g.h...h..." "h...h.g.h...h...................")
     drums(pattern, "c", 0.8)
     swell(pattern, 48, ROWS, 30)
-    bassline(pattern, "r-----..r-r-o-f-", 48)
-    notes = line(pattern, LEAD, BRIDGE_ANSWER, LEAD_SYNTH, 56)
+    bassline(pattern, "r-----..r-r-o-f-", 44)
+    notes = line(pattern, LEAD, BRIDGE_ANSWER, LEAD_SYNTH, 48)
     echo(pattern, notes, ECHO, 20, ECHO_PANS, last=48)
     line(pattern, EXTRA, BRIDGE_BELL, BELL, 28, pan=WIDE_RIGHT)

@@ -18,8 +18,8 @@ def break_and_riser(pattern, order):
     if order == 15:
         drums(pattern, "c")
         drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......", 0.9)
-        drums(pattern, "k.k.k.k.", 0.75, start=ROWS - 8)
-        drums(pattern, "........s.....r.........s....r.." "........s.....r.........", 0.9)
+        drums(pattern, "k.k.k.k.", 0.7, start=ROWS - 8)
+        drums(pattern, "........s.....r.........s....r.." "........s.....r.........", 0.8)
         drums(pattern, "s.s.S...", 0.75, start=ROWS - 8)   # with the kicks: under them
         drums(pattern, "h.g.....h.g.h.h.h.g.....h.g.h.h." "h.g.....h.g.h.h.h.g.h.h.h.h.h.h.")
         drums(pattern, "....O...........O..............." "....O...........................")
@@ -32,7 +32,7 @@ def break_and_riser(pattern, order):
     drums(pattern, "k.......k.......k.......k.......", 0.9)
     drums(pattern, "k...k...k...k...k...............", 0.75, start=BAR)   # eighths: each one softer
     drums(pattern, "p.......p.......p...p...p...p..." "p...p...p.p.p.p.p.......S.S.S.S.")
-    crescendo(pattern, SNARES, range(0, STOP_ROW + 1), 20, 50)
+    crescendo(pattern, SNARES, range(0, STOP_ROW + 1), 20, 44)
     crescendo(pattern, SNARES, range(RUN_ROW, ROWS), 26, 52)
     drums(pattern, "h.h.h.h.h.h.h.h.h.h.h.h.h.h.h.h." "h.h.h.h.h.h.h.h.................", 0.7)
     drums(pattern, "c", start=STOP_ROW)
@@ -117,16 +117,18 @@ def climax(pattern, order):
     last = index == CLIMAX_ORDERS - 1
     drums(pattern, CLIMAX_KICK + (FINAL_KICK_END if last else CLIMAX_KICK_ENDS[step]), FINALE_KICK)
     snare_end = FINAL_SNARE_END if last else CLIMAX_SNARE_ENDS[step] or FINALE_SNARES[second]
-    drums(pattern, FINALE_SNARES[second] + snare_end)
+    drums(pattern, FINALE_SNARES[second] + (snare_end if not last else snare_end[:16]))
+    if last:   # the fill's snares fall with its kicks: a touch under them
+        drums(pattern, snare_end[16:], 0.85, start=BAR + 16)
     if step == 3 and not second:   # the claps roll up into the payoff
         crescendo(pattern, SNARES, range(BAR + 16, ROWS), 30, 56)
     if last:   # the toms between the fill's kicks, on the crash's channel: the kick rings under them
         drums(pattern, "..T.t...m.l.....", start=48, channel=CYMBALS)
     if step % 2 == 0:
-        drums(pattern, "c" if index == 4 else "X")
+        drums(pattern, "c" if step == 0 else "X")   # the full crash where each half comes in
     if step == 3 and not second:
         swell(pattern, 48, ROWS, 34)
-    drums(pattern, FINALE_HATS * 4, 0.85 + 0.02 * index)
+    drums(pattern, FINALE_HATS * 4, 0.75 + 0.02 * index)
     if second:
         drums(pattern, FINALE_RIDE * (4 if not last else 3), 1.2)
         stabs(pattern, FINALE_STABS, 15 + 2 * step, pans=(WIDE_LEFT, WIDE_RIGHT))
@@ -136,7 +138,7 @@ def climax(pattern, order):
         # order, where the ride and the voice take over their channels
         drums(pattern, FINALE_TAMBOURINE * 4 if step < 3 else FINALE_TAMBOURINE * 3 + "......j.........", 1.2)
         arpeggio(pattern, EXTRA, 24 + 2 * step, range(0, ROWS if step < 3 else ROWS - 2 * STEP), ECHO, BRIGHT_LEAD)
-    bassline(pattern, FINAL_BASS if last else ".rrr.ror.rrr.rof" if not second else ".rrr.ror.rrr.roF", 42)
+    bassline(pattern, FINAL_BASS if last else ".rrr.ror.rrr.rof" if not second else ".rrr.ror.rrr.roF", 40)
     pads(pattern, 30 if second else 26, pans=WIDE_PANS)
     hook = (PAYOFF if second else HOOK)[2 * step:2 * step + 2]
     notes = line(pattern, LEAD, hook, BRIGHT_LEAD, 46 + index, shift=2)
@@ -145,7 +147,7 @@ def climax(pattern, order):
 
 FINAL_BASS = ".rrr.ror.rrr.ror.rrr.rorr-------"
 CHORD_LEVEL = 13         # each of the six voices of the final chord
-HIT_LEVEL = 18           # each of the six voices of the last hit
+HIT_LEVEL = 16           # each of the six voices of the last hit
 
 
 def outro(pattern, order):
@@ -158,8 +160,8 @@ def outro(pattern, order):
     lead's E and the bass fall away under it; every voice is silent by
     order 26 row 54."""
     if order == 25:
-        drums(pattern, "k", 0.85)
-        drums(pattern, "P", 0.8)
+        drums(pattern, "k", 0.75)
+        drums(pattern, "P", 0.7)
         drums(pattern, "c")
         pattern.play(0, BASS, note("E-2"), BASS_SYNTH, 40)
         for octave, channels in ((0, PADS), (1, STABS)):
@@ -170,7 +172,7 @@ def outro(pattern, order):
         echo(pattern, notes, ECHO, 16, ECHO_PANS, instrument=BRIGHT_LEAD, last=ROWS - 2 * STEP)
         return
     drums(pattern, "k", 0.8)
-    drums(pattern, "P", 0.7)
+    drums(pattern, "P", 0.6)
     drums(pattern, "c")
     pattern.play(0, BASS, note("E-2"), BASS_SYNTH, 40)
     fall(pattern, BASS, 2, LET_GO, 48)

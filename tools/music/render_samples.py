@@ -66,9 +66,9 @@ def midi_file(channel, program, key, velocity, held):
             + b"MTrk" + struct.pack(">I", len(events)) + events)
 
 
-def render(soundfont, spec, folder):
+def render(soundfont, entry, folder):
     """The note rendered by fluidsynth (no reverb, no chorus), as mono frames."""
-    channel, program, key, velocity, held, kept, rate = spec
+    channel, program, key, velocity, held, kept, rate = entry
     midi = os.path.join(folder, "note.mid")
     wav = os.path.join(folder, "note.wav")
     with open(midi, "wb") as out:
@@ -105,9 +105,9 @@ def main(argv):
     folder = argv[2] if len(argv) > 2 else os.path.join(here, "samples")
     os.makedirs(folder, exist_ok=True)
     with tempfile.TemporaryDirectory() as scratch:
-        for name, spec in SAMPLES.items():
-            frames = render(soundfont, spec, scratch)
-            rate = spec[-1]
+        for name, entry in SAMPLES.items():
+            frames = render(soundfont, entry, scratch)
+            rate = entry[-1]
             write_wav(os.path.join(folder, name + ".wav"), frames, rate)
             print("%-18s %6.3f s at %d Hz" % (name, len(frames) / rate, rate))
 

@@ -99,7 +99,7 @@ def attack_then_loop(length, cycles, attack, count, amplitude, extra=None):
 
 BELL_CYCLES = 16         # periods of C-5 in the bell's loop
 BELL_ATTACK = 0.4        # s of bright attack before the loop
-BELL_INDEX = (3.2, 0.6)  # the body's modulation index at the strike and in the loop
+BELL_INDEX = (3.5, 1.0)  # the body's modulation index at the strike and in the loop
 BELL_INDEX_DECAY = 0.08  # s
 TINE_RATIO, TINE_LEVEL, TINE_DECAY = 14, 0.3, 0.03      # the tine: a high partial that dies at once
 SHIMMER_RATIO, SHIMMER_LEVEL, SHIMMER_DECAY = 3.5, 0.25, 0.08   # an inharmonic bell partial
