@@ -27,21 +27,21 @@ die() { echo "$script_name: $*" >&2; exit 1; }
 # As docs/music.md tells it; the music is reworked apart from the
 # code, so these lines are the ones to update when it changes. A section is
 # "m:ss what happens", one line of the nfo (at most 72 characters).
-readonly tune_style="a synth-pop tune in D minor at 121 BPM that lifts a whole tone to E minor for its last chorus and ends on a chord left to ring"
+readonly tune_style="a synth-pop tune in D minor at 121 BPM that lifts a whole tone to E minor for a long last chorus and ends on a held chord and one last hit"
 # For file_id.diz: at most 25 characters.
 readonly tune_short="synth-pop tune in D minor"
 readonly tune_length="1:47"
 readonly tune_sections=(
     "0:00  intro: a wide pad swells in, the hook on a bell; kick, bass, hats"
     "0:08  the drop, with the main scene: full beat, stabs, the hook's call"
-    "0:12  verse, with the scroller: the pulse lead low in the hook's cell"
-    "0:28  breakdown: no kick, a wide pad, a flute; toms climb to the chorus"
-    "0:36  chorus: the hook's leaps over a wide pad, its echo, a flute line"
-    "0:52  solo on the pulse lead: sixteenth runs and their echo, stabs"
-    "1:00  bridge in half time: a bell over the pad, then the lead answers"
-    "1:15  break: drums and a funky bass riff, a rising line, a one-beat stop"
-    "1:23  last chorus in E minor: a bright lead, ride, and the hook's payoff"
-    "1:39  the final E minor chord rings while the bell comes to rest on E"
+    "0:12  verse, with the scroller: the pulse lead low over stabs and pad"
+    "0:28  breakdown: no kick, a wide pad, a voice sings; toms climb"
+    "0:36  chorus: the hook over a wide pad, its echo, the voice's counter"
+    "0:52  bridge: the drums drop out, a bell calls, then the lead answers"
+    "1:00  break: drums and a funky bass riff, a rising line, a one-beat stop"
+    "1:07  last chorus in E minor: a bright lead, claps, a bell arpeggio"
+    "1:23  the hook pays off at the top: ride, stabs, the voice's counter"
+    "1:39  the final E minor chord under the hook's head; a last hit at 1:43"
 )
 # The demo's own length (its close cue) and the screenshot's frame (60 a
 # second: the main scene with the scroller).
@@ -282,7 +282,7 @@ EOF
     heading "CREDITS"
     cat <<EOF
   Code, graphics and music ... Brumvel
-  Drum samples ............... the FluidR3 GM SoundFont, by Frank Wen
+  Drum and voice samples ..... the FluidR3 GM SoundFont, by Frank Wen
                                (MIT licence)
   Font ....................... ProFont for Windows, by Carl Osterwald,
                                Stephen C. Gilardi and Andrew Welch
@@ -376,7 +376,7 @@ EOF
     leader 50 "FreeType $freetype_version" "both programs"
     leader 50 "libopenmpt $openmpt_version" "both programs"
     leader 50 "winpthreads of the MinGW-w64 runtime" "talix.exe"
-    leader 50 "FluidR3 GM SoundFont (the music's drum hits)" "both programs"
+    leader 50 "FluidR3 GM SoundFont (drum hits, voice)" "both programs"
     echo
     licence "ProFont for Windows" "$project/assets/ProFontWindows.LICENSE"
     licence "FluidR3 GM SoundFont" "$project/tools/music/samples/LICENSE"

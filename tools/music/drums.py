@@ -4,7 +4,7 @@ under the click of a rendered one. Each is played at C-4 at the rate it was
 rendered at."""
 import math
 
-from .dsp import clip16, faded, highpass, load_wav, mixed, noise, normalised, room, saturate
+from .dsp import clip16, faded, highpass, load_wav, lowpass, mixed, noise, normalised, room, saturate
 from .layout import ROW_SECONDS
 
 FULL_SCALE = 30000       # a 16-bit sample's peak, 1 dB under full scale
@@ -66,6 +66,8 @@ SNARE_CRACK = (2000, 0.05, 0.45)       # noise above this many Hz, dying in this
 SNARE_SEED = 41
 ROOM_SECONDS, ROOM_DECAY, ROOM_WET = 0.7, 0.6, 0.3
 BACKBEAT_DRIVE = 3.0     # soft clipping: the hit's body as loud as its crack for the same peak
+PRESENCE = (1000, 4000)  # Hz: the band where the lead sings, raised in the backbeat so that it cuts through
+PRESENCE_GAIN = 1.5
 
 
 def drum_body(modes, seconds, rate):
@@ -90,10 +92,14 @@ def crack(cutoff, decay, level, seconds, rate, seed):
 
 def backbeat(hit, rate, seed):
     """A rendered hit made to carry the backbeat: a drum head's body near
-    200 Hz and a crack of noise above 2 kHz under it, in a small room."""
+    200 Hz and a crack of noise above 2 kHz under it, its 1-4 kHz raised,
+    in a small room."""
     top = max(abs(v) for v in hit)
     body = drum_body(SNARE_BODY, 0.3, rate)
     layered = mixed([v / top for v in hit], body, crack(*SNARE_CRACK, 0.3, rate, seed))
+    low, high = PRESENCE
+    presence = highpass(lowpass(layered, high, rate), low, rate)
+    layered = mixed(layered, [PRESENCE_GAIN * v for v in presence])
     dense = saturate(normalised(layered, 1.0, float), BACKBEAT_DRIVE)
     return normalised(faded(room(dense, rate, ROOM_SECONDS, ROOM_DECAY, ROOM_WET), rate, 0.1), FULL_SCALE, clip16)
 
