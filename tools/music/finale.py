@@ -158,7 +158,7 @@ def outro(pattern, order):
     tonic, doubled on the bell below. On order 26 row 0 a last hit on the
     same chord, struck by the whole band, dies away by its own decay; the
     lead's E and the bass fall away under it; every voice is silent by
-    order 26 row 54."""
+    order 26 row 50."""
     if order == 25:
         drums(pattern, "k", 0.75)
         drums(pattern, "P", 0.7)
