@@ -126,6 +126,9 @@ def climax(pattern, order):
         drums(pattern, "..T.t...m.l.....", start=48, channel=CYMBALS)
     if step % 2 == 0:
         drums(pattern, "c" if step == 0 else "X")   # the full crash where each half comes in
+    if index == 0:   # the key change lands: the whole band on its downbeat
+        drums(pattern, "s")   # the snare: the riser's roll lands on it
+        stabs(pattern, "X-------" + "." * 24, 20, pans=(0x80,))
     if step == 3 and not second:
         swell(pattern, 48, ROWS, 34)
     drums(pattern, FINALE_HATS * 4, 0.75 + 0.02 * index)
