@@ -10,6 +10,7 @@ VOICE_END = 0.7          # s of the render kept: the attack and a loop that ends
 VOICE_LOOP = (0.3, 0.42) # s: the loop's length lies in this span...
 VOICE_MATCH = 2048       # ...and is the one whose last frames best match those before its start
 CROSSFADE = 1024         # frames over which the loop's end turns into the frames before its start
+EVEN_SECONDS = 0.05      # the span over which the loop's level is followed and evened out
 
 
 def best_loop(frames, end, shortest, longest, period):
@@ -52,5 +53,22 @@ def voice_wave():
     end = int(VOICE_END * rate)
     period = rate / (261.6256 * 2 ** (VOICE_NOTE / 12))
     length = best_loop(frames, end, int(VOICE_LOOP[0] * rate), int(VOICE_LOOP[1] * rate), period)
-    wave = normalised(looped(frames, end, length), FULL_SCALE, clip16)
+    wave = normalised(evened(looped(frames, end, length), end - length, int(EVEN_SECONDS * rate)), FULL_SCALE, clip16)
     return wave, end - length, length, rate / 2 ** (VOICE_NOTE / 12)
+
+
+def evened(frames, start, window):
+    """The loop from `start` to the end with its slow swell taken out (each
+    frame divided by the loop's level over `window` frames around it,
+    wrapping round), so that a held note does not throb at the loop's rate;
+    the attack before it scaled as the loop's first frame is, so the two
+    meet without a step."""
+    loop = frames[start:]
+    size, half = len(loop), window // 2
+    sums = [0.0]
+    for v in loop + loop + loop:
+        sums.append(sums[-1] + v * v)
+    level = [((sums[size + i + half] - sums[size + i - half]) / (2 * half)) ** 0.5 for i in range(size)]
+    mean = (sum(v * v for v in loop) / size) ** 0.5
+    gains = [mean / (l or mean) for l in level]
+    return [v * gains[0] for v in frames[:start]] + [v * g for v, g in zip(loop, gains)]
