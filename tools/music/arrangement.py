@@ -76,7 +76,8 @@ def verse(pattern, order):
     if index % 2 == 0:
         drums(pattern, "c", HELD_BACK)
     bassline(pattern, "..r-..r-..r-..r-" if index % 2 == 0 else "..r-..r-..r-..o-", 50 * HELD_BACK)
-    stabs(pattern, "x-.x-.x-........" if half == 0 else "x-.x-.x-..x-..x-", 30 * HELD_BACK, pans=(WIDE_LEFT, WIDE_RIGHT))
+    stabs(pattern, "x-.x-.x-........" if half == 0 else "x-.x-.x-..x-..x-", 30 * HELD_BACK,
+          pans=(WIDE_LEFT, WIDE_RIGHT))
     pads(pattern, 14 + 2 * half)
     notes = line(pattern, LEAD, VERSE[2 * index:2 * index + 2], SOLO_LEAD, 54 * HELD_BACK)
     if half == 0:

@@ -105,8 +105,9 @@ def arpeggio(pattern, channel, level, rows, echo_channel, echo_instrument):
 
 def climax(pattern, order):
     """Orders 17-24: the last chorus, a tone higher and bigger, on the bright
-    lead, eight orders long, the whole band on its downbeat: a clap on the backbeat, rolling bass, wide pads,
-    sixteenth hats, the lead's echo thrown from side to side. Its first half
+    lead, eight orders long, the whole band on its downbeat: a clap on the
+    backbeat, rolling bass, wide pads, sixteenth hats, the lead's echo
+    thrown from side to side. Its first half
     states the hook over a tambourine and the chords broken into sixteenths
     on the bell, and rolls claps up into the second half, where the hook pays
     off, leaping to the top, over the ride on every beat, off-beat stabs and

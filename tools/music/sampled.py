@@ -53,7 +53,8 @@ def voice_wave():
     end = int(VOICE_END * rate)
     period = rate / (261.6256 * 2 ** (VOICE_NOTE / 12))
     length = best_loop(frames, end, int(VOICE_LOOP[0] * rate), int(VOICE_LOOP[1] * rate), period)
-    wave = normalised(evened(looped(frames, end, length), end - length, int(EVEN_SECONDS * rate)), FULL_SCALE, clip16)
+    wave = evened(looped(frames, end, length), end - length, int(EVEN_SECONDS * rate))
+    wave = normalised(wave, FULL_SCALE, clip16)
     return wave, end - length, length, rate / 2 ** (VOICE_NOTE / 12)
 
 
