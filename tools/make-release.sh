@@ -27,21 +27,21 @@ die() { echo "$script_name: $*" >&2; exit 1; }
 # As docs/music.md tells it; the music is reworked apart from the
 # code, so these lines are the ones to update when it changes. A section is
 # "m:ss what happens", one line of the nfo (at most 72 characters).
-readonly tune_style="a synth-pop tune in D minor at 121 BPM that lifts a whole tone to E minor for a long last chorus and ends on a held chord and one last hit"
+readonly tune_style="a synth-pop tune in D minor at 121 BPM with a call-and-answer hook, two real breakdowns and a long last chorus a whole tone up, ending on a cadence and one last hit"
 # For file_id.diz: at most 25 characters.
 readonly tune_short="synth-pop tune in D minor"
 readonly tune_length="1:47"
 readonly tune_sections=(
-    "0:00  intro: a wide pad swells in, the hook on a bell; kick, bass, hats"
+    "0:00  intro: a pad swells in, the call on a bell; kick, bass, hats"
     "0:08  the drop, with the main scene: full beat, stabs, the hook's call"
     "0:12  verse, with the scroller: the pulse lead low over stabs and pad"
-    "0:28  breakdown: no kick, a wide pad, a voice sings; toms climb"
-    "0:36  chorus: the hook over a wide pad, its echo, the voice's counter"
-    "0:52  bridge: the drums drop out, a bell calls, then the lead answers"
-    "1:00  break: drums and a funky bass riff, a rising line, a one-beat stop"
+    "0:24  breakdown: no drums, a pad wide on both sides, an airy lead sings"
+    "0:32  chorus: the hook, call and answer, over the wide pad, its echo"
+    "0:48  bridge: the deepest drop, a bell calls over the pad"
+    "0:56  the way back, a break with a funky bass riff, a rising line"
     "1:07  last chorus in E minor: a bright lead, claps, a bell arpeggio"
-    "1:23  the hook pays off at the top: ride, stabs, the voice's counter"
-    "1:39  the final E minor chord under the hook's head; a last hit at 1:43"
+    "1:23  the hook pays off at the top and gets a new answer; ride, voice"
+    "1:39  the last chord, a closing phrase, a cadence; a last hit at 1:43"
 )
 # The demo's own length (its close cue) and the screenshot's frame (60 a
 # second: the main scene with the scroller).
@@ -282,7 +282,7 @@ EOF
     heading "CREDITS"
     cat <<EOF
   Code, graphics and music ... Brumvel
-  Drum and voice samples ..... the FluidR3 GM SoundFont, by Frank Wen
+  Drum, voice, lead samples .. the FluidR3 GM SoundFont, by Frank Wen
                                (MIT licence)
   Font ....................... ProFont for Windows, by Carl Osterwald,
                                Stephen C. Gilardi and Andrew Welch
@@ -376,7 +376,7 @@ EOF
     leader 50 "FreeType $freetype_version" "both programs"
     leader 50 "libopenmpt $openmpt_version" "both programs"
     leader 50 "winpthreads of the MinGW-w64 runtime" "talix.exe"
-    leader 50 "FluidR3 GM SoundFont (drum hits, voice)" "both programs"
+    leader 50 "FluidR3 GM SoundFont (drums, voice, airy lead)" "both programs"
     echo
     licence "ProFont for Windows" "$project/assets/ProFontWindows.LICENSE"
     licence "FluidR3 GM SoundFont" "$project/tools/music/samples/LICENSE"

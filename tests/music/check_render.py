@@ -18,8 +18,8 @@ ABSOLUTE_GATE = -70.0           # LUFS
 RELATIVE_GATE = -10.0           # LU below the ungated level
 JUMP_WINDOW = 0.5               # s
 INTRO_ORDERS = (0, 3)           # orders [first, last) before the verse
-VERSE_ORDERS = (3, 7)
-CHORUS_ORDERS = (9, 13)
+VERSE_ORDERS = (3, 6)
+CHORUS_ORDERS = (8, 12)
 CLIMAX_ORDERS = (17, 25)      # the last chorus, at full level up to the final hit
 # xmp mixes an XM module 4/3 as loud as libopenmpt does (its default x2 output
 # amplification against libopenmpt's FT2 mix level), whatever the module holds:

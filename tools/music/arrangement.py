@@ -1,9 +1,9 @@
 """The song's first half: intro, drop, verse, breakdown, chorus and bridge."""
 from .effects import crescendo, drums, echo, echo_throw, reverse_swell, swell
-from .layout import (BAR, BASS, BELL, CYMBALS, ECHO, EXTRA, HATS, KICKS, LEAD, LEAD_SYNTH, ROWS, SNARES,
-                     SOLO_LEAD, STABS, VOICE, WIDE_LEFT, WIDE_RIGHT)
-from .melodies import (BREAKDOWN, BRIDGE_ANSWER, BRIDGE_BELL, BRIDGE_CALL, COUNTER, DROP_HOOK, HOOK, VERSE,
-                       VERSE_COUNTER)
+from .layout import (AIRY, BAR, BASS, BELL, CYMBALS, ECHO, EXTRA, HATS, KICKS, LEAD, LEAD_SYNTH, ROWS, SNARES,
+                     SOLO_LEAD, VOICE, WIDE_LEFT, WIDE_RIGHT)
+from .melodies import (BREAKDOWN, BRIDGE_ANSWER, BRIDGE_BELL, BRIDGE_CALL, BRIDGE_HOLD, COUNTER, DROP_HOOK, HOOK,
+                       VERSE, VERSE_COUNTER)
 from .writing import WIDE_PANS, bassline, line, pads, stabs
 
 
@@ -36,130 +36,124 @@ def drop(pattern, order):
     the bell; snare drags into the verse."""
     drums(pattern, "c")
     drums(pattern, "k.......b.......k.......b......." "k.......b.......k.......b.....q.")
-    drums(pattern, "........s.......r.......s......." "........s.......r.......S.rSr.S.")
+    drums(pattern, "........s.....r.........s......." "........s.......r.......S.rSr.S.")
     drums(pattern, "..g.h.g...g.h.g...g.h.g...g.h.g." "..g.h.g...g.h.g...g.h.g.........")
     bassline(pattern, "..r-..r-..r-..o-", 56, rows=range(0, 48))
     bassline(pattern, "..r-..r-..r-..o-" "r-r-o-F-", 56, rows=range(48, ROWS))
     stabs(pattern, "x-.x-.x-...x-.x.", 26, pans=(WIDE_LEFT, WIDE_RIGHT))
     notes = line(pattern, LEAD, DROP_HOOK, LEAD_SYNTH, 44)
-    pads(pattern, 18, rows=range(0, 48))
+    pads(pattern, 13, rows=range(0, 48))
     echo_throw(pattern, notes[-2:], 6, 26, (WIDE_LEFT, WIDE_RIGHT))
 
 
-HELD_BACK = 0.95         # the verse plays a little under the levels it would have in a chorus
-# The verse's first half: the kick takes the first and third strokes of the
-# hook's 3+3+2 and anticipates beat four; four on the floor in its second half.
-VERSE_KICKS = ("k...........k...k...........b...", "k.......b.......k.......b.......")
-VERSE_SNARES = ("........s...............s.......", "........s.......r.......s.......")
+HELD_BACK = 0.85         # the verse plays a little under the levels it would have in a chorus
+# The verse's kick keeps four on the floor under the off-beat bass: no kick
+# lands on a bass note. Its hats go from off-beat eighths to sixteenths.
+VERSE_KICK = "k.......b......."
+VERSE_SNARE = "........s.....r.........s......."
 VERSE_HATS = ("....h.......h.......h.......h...", "..g.h.g...g.h.g...g.h.g...g.h.g.")
 VERSE_ENDS = [("........s.....r.", "....h.......h.h."),
               ("........s...r.r.", "....h...h.h.h.h."),
-              ("........s.......", "g.g.h.g.g.h.h.h."),
-              ("S...............", "................")]
+              ("S...S...S.S.SSSS", "................")]
+VERSE_FILL = "T.t.m.l.f......."   # the run down the toms into the breakdown, with the snares
 
 
 def verse(pattern, order):
-    """Orders 3-6: held back, and built on the hook's rhythm: the melody in
+    """Orders 3-5: held back, built on the hook's rhythm: the melody in
     3+3+2 cells, stabs on the same strokes thrown left and right over a soft
-    pad, a broken
-    kick and off-beat hats; the lead's echo on the other channel. The second
-    half goes four on the floor with sixteenth hats, the stabs answer off the
-    beat and a line cliche joins in; a run down all five toms into the
-    breakdown."""
+    pad, four on the floor under an off-beat bass, off-beat hats; the lead's
+    echo on the other channel. The last order goes to sixteenth hats, the
+    stabs answer off the beat, a line cliche joins in, and the toms and
+    snare run down into the breakdown."""
     index = order - 3
-    half = index // 2
+    last = index == 2
     snare_end, hat_end = VERSE_ENDS[index]
-    kick = VERSE_KICKS[half] * 2 if index != 3 else VERSE_KICKS[1] + VERSE_KICKS[1][:16] + "T.t.m.l.f......."
-    drums(pattern, kick, 0.8)
-    drums(pattern, VERSE_SNARES[half] + VERSE_SNARES[half][:16] + snare_end, 0.8)
-    drums(pattern, VERSE_HATS[half] + VERSE_HATS[half][:16] + hat_end, HELD_BACK)
-    if index % 2 == 0:
+    drums(pattern, VERSE_KICK * 3 + (VERSE_FILL if last else VERSE_KICK), 0.8)
+    drums(pattern, VERSE_SNARE + VERSE_SNARE[:16] + snare_end, 0.8)
+    if last:
+        crescendo(pattern, SNARES, range(48, ROWS), 20, 44)
+    hats = VERSE_HATS[int(last)]
+    drums(pattern, hats + hats[:16] + hat_end, HELD_BACK)
+    if index != 1:
         drums(pattern, "c", HELD_BACK)
-    bassline(pattern, "..r-..r-..r-..r-" if index % 2 == 0 else "..r-..r-..r-..o-", 50 * HELD_BACK)
-    stabs(pattern, "x-.x-.x-........" if half == 0 else "x-.x-.x-..x-..x-", 30 * HELD_BACK,
+    bassline(pattern, "..r-..r-..r-..r-" if index != 1 else "..r-..r-..r-..o-", 50 * HELD_BACK)
+    stabs(pattern, "x-.x-.x-........" if not last else "x-.x-.x-..x-..x-", 24 * HELD_BACK,
           pans=(WIDE_LEFT, WIDE_RIGHT))
-    pads(pattern, 14 + 2 * half)
+    pads(pattern, 9 + 2 * last)
     notes = line(pattern, LEAD, VERSE[2 * index:2 * index + 2], SOLO_LEAD, 54 * HELD_BACK)
-    if half == 0:
+    if not last:
         echo(pattern, notes, ECHO, 24 * HELD_BACK, (WIDE_RIGHT, WIDE_LEFT), instrument=SOLO_LEAD)
     else:
-        line(pattern, EXTRA, VERSE_COUNTER[2 * (index - 2):2 * (index - 2) + 2], VOICE, 24 * HELD_BACK, pan=0xD0)
+        line(pattern, EXTRA, VERSE_COUNTER[:2], VOICE, 24 * HELD_BACK, pan=0xD0)
 
 
 def breakdown(pattern, order):
-    """Orders 7-8: a real drop: no kick, the bass held low and soft, pads wide on
-    both sides, the flute sings; then the kick comes back, stabs build, the
-    toms climb in threes under snare accents and a reversed cymbal sweeps
+    """Orders 6-7: a real drop: no kick and no hats, the bass held low and
+    soft, the pad wide on both sides, the airy lead sings; in the second
+    bar of the second order the snare builds and a reversed cymbal sweeps
     into the chorus."""
-    index = order - 7
-    if index == 1:   # the stabs take over from the pad in the second bar
-        stabs(pattern, "................x.x.x.x.x.x.x.x.", 22, pans=(WIDE_LEFT, WIDE_RIGHT))
-        for channel in STABS:
-            crescendo(pattern, channel, range(BAR, ROWS), 14, 32)
-    pads(pattern, 16 + 8 * index, rows=range(0, ROWS if index == 0 else BAR), pans=WIDE_PANS)
-    line(pattern, LEAD, BREAKDOWN[2 * index:2 * index + 2], VOICE, 30 + 8 * index, pan=0x80)
+    index = order - 6
+    pads(pattern, 6 + 2 * index, twin=True)
+    line(pattern, LEAD, BREAKDOWN[2 * index:2 * index + 2], AIRY, 30 + 4 * index)
+    bassline(pattern, "r-------------..r-------------..", 20)
     if index == 0:
         drums(pattern, "c", 0.6)
-        bassline(pattern, "r-------------..r-------------..", 26)
-        drums(pattern, "....g.......g.......g.......g..." "....g.......g.......g...g...g.g.", 0.6)
-        drums(pattern, "................................" "........................r.....r.")
         return
-    bassline(pattern, "r-------..r-..r-r-..r-..r-..r-..", 48)
-    drums(pattern, "k...............k..............." "k.....f.....m.....t.....T.T.T.T.")
-    crescendo(pattern, KICKS, range(ROWS), 46, 50)
-    drums(pattern, "....g.......g.......g.......g.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.", 0.85)
-    drums(pattern, "........r...............r......." "........s.......s.......s.s.S.SS")
-    crescendo(pattern, SNARES, range(BAR, ROWS), 30, 45)
+    drums(pattern, "........r.......r.......r...r..." "r...r...r.r.r.r.s.s.s.s.sSsSSSSS")
+    crescendo(pattern, SNARES, range(0, ROWS), 10, 46)
     reverse_swell(pattern, CYMBALS, BAR, ROWS, 44, 0x80)
 
 
 CHORUS_KICK = "k.......b.......k.......b......."
-CHORUS_SNARE = "........s.......r.......s.....r."
+CHORUS_SNARE = "........s.....r.........s......."
 CHORUS_HATS = "g.g.o...g.g.o...g.g.o...g.g.o..."   # soft on the beat, open on the off-beat
-ECHO_PANS = (WIDE_LEFT, WIDE_RIGHT)  # the lead's echo thrown from side to side
+ECHO_PANS = (0x10, 0xF0)  # the lead's echo thrown from side to side, far out
 
 
 def chorus(pattern, order):
-    """Orders 9-12: the hook over a pad hard left and its twin hard right, the
-    echo thrown from side to side once the crash has rung; on the repeat
-    the flute's second voice takes the right; octave bass off the beat,
-    open hats; a different fill at the end of each phrase, the last one kick
-    and snare together in threes under a cymbal swell."""
-    index = order - 9
+    """Orders 8-11: the hook, call and answer, over the wide pad, the echo
+    thrown from side to side; on the repeat the voice's second line takes
+    the right; octave bass off the beat, open hats; a different fill at the
+    end of each phrase, the last one kick and snare together in threes under
+    a cymbal swell."""
+    index = order - 8
     ends = [("k.......b.......", "........s.....r.", "g.g.o...g.g.h.h."),
             ("k.......b.....k.", "........s...s.S.", "g.g.o...g.g....."),
             ("k.......b.......", "........s.....r.", "g.g.o...g.g.o..."),
             ("k.....k.....k.k.", "S.r...S.r...S.S.", "g.g.o...........")]
     kick_end, snare_end, hat_end = ends[index]
-    drums(pattern, CHORUS_KICK + CHORUS_KICK[:16] + kick_end, 0.92)
-    drums(pattern, CHORUS_SNARE + CHORUS_SNARE[:16] + snare_end, 0.9)
+    drums(pattern, CHORUS_KICK + CHORUS_KICK[:16] + kick_end, 0.88)
+    drums(pattern, CHORUS_SNARE + CHORUS_SNARE[:16] + snare_end, 0.85)
     drums(pattern, CHORUS_HATS + CHORUS_HATS[:16] + hat_end)
     if index % 2 == 0:
         drums(pattern, "c")
     if index == 3:
         swell(pattern, 48, ROWS, 34)
-    bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 54)
-    pads(pattern, 14, pans=WIDE_PANS)
+    bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 48)
+    pads(pattern, 15, twin=True)
     if index >= 2:
-        line(pattern, EXTRA, COUNTER[2 * (index - 2):2 * (index - 2) + 2], VOICE, 20, pan=WIDE_RIGHT)
-    notes = line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 35)
-    echo(pattern, notes, ECHO, 18, ECHO_PANS, last=48 if index == 3 else ROWS)
+        line(pattern, EXTRA, COUNTER[2 * (index - 2):2 * (index - 2) + 2], VOICE, 18, pan=WIDE_RIGHT)
+    notes = line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 40)
+    echo(pattern, notes, ECHO, 22, ECHO_PANS, last=48 if index == 3 else ROWS)
 
 
 def bridge(pattern, order):
-    """Orders 13-14, half time. First the song's deepest drop: no drums and no
-    bass line, only a low held root, while the bell calls over wide pads and
-    the voice holds the chord's top; then the groove returns, kick and bass
-    locked together, and the lead answers, with its echo, while the bell
-    breaks the chords; floor toms and a run up into the break."""
-    if order == 13:
-        pads(pattern, 14, pans=WIDE_PANS)
-        bassline(pattern, "r---------------", 20)
-        line(pattern, EXTRA, BRIDGE_CALL, BELL, 40)
-        line(pattern, LEAD, ["-:4 D5:12", "-:4 C5:12"], VOICE, 26, pan=0x80)
-        reverse_swell(pattern, CYMBALS, 40, ROWS, 30)
+    """Orders 12-14. First the song's deepest drop, two orders long: no
+    drums and no bass line, only a low held root, while the bell calls over
+    the wide pad and the airy lead holds the chord's top; then the groove
+    returns, half time, kick and bass locked together, and the lead answers,
+    with its echo, while the bell breaks the chords; floor toms and a run up
+    into the break."""
+    if order < 14:
+        index = order - 12
+        pads(pattern, 7, twin=True)
+        bassline(pattern, "r---------------", 14)
+        line(pattern, EXTRA, BRIDGE_CALL[2 * index:2 * index + 2], BELL, 30)
+        line(pattern, LEAD, BRIDGE_HOLD[2 * index:2 * index + 2], AIRY, 18)
+        if index == 1:
+            reverse_swell(pattern, CYMBALS, 40, ROWS, 30)
         return
-    pads(pattern, 20)
+    pads(pattern, 14, twin=True)
     drums(pattern, "k...................k.......b..." "k...............f...f...l.m.t.T.")
     drums(pattern, "................s..............." "................s.......S...S.S.")
     drums(pattern, "h...h.g.h...h...h...h.g.h...h..." "h...h.g.h...h...................")

@@ -18,21 +18,52 @@ KICK_SNAP_SECONDS = 0.003
 KICK_SNAP_SEED = 31
 
 
+KICK_DRIVE = 2.5         # soft clipping: the body rounder-shouldered, louder for its peak
+
+
 def kick_body(rate):
-    """The kick's body: a sine falling onto KICK_LOW, held, then dying away."""
+    """The kick's body: a sine falling onto KICK_LOW, held, then dying away,
+    its crests soft clipped (odd harmonics: the thump speaks on small
+    speakers too)."""
     body, phase = [], 0.0
     for i in range(int(KICK_SECONDS * rate)):
         t = i / rate
         phase += 2 * math.pi * (KICK_LOW + 140 * math.exp(-t * 45)) / rate
         level = 1.0 if t < 0.07 else math.exp(-(t - 0.07) * 13)
         body.append((math.sin(phase) + 0.15 * math.sin(2 * phase) * math.exp(-t * 25)) * level)
-    return body
+    return [math.tanh(KICK_DRIVE * v) / math.tanh(KICK_DRIVE) for v in body]
+
+
+KICK_PUNCH = (260.0, 95.0, 0.05)   # Hz from, Hz to, s decay: the top layer's own body, an octave over the kick's
+KICK_PUNCH_LEVEL = 0.6       # the punch against the kick's body under it
+KICK_BEATER = (2000, 5000)   # Hz: the band of the beater's click on the kick's top layer
+KICK_BEATER_SECONDS = 0.006  # its burst dies away this fast
+KICK_BEATER_LEVEL = 1.0      # against the punch's peak
+KICK_RENDERED_LEVEL = 0.5    # the rendered kick under the punch
+KICK_BEATER_SEED = 37
 
 
 def kick_layer_wave():
-    """The kick's body alone, struck with the kick on a channel of its own."""
-    rate = load_wav("kick-power")[1]
-    return normalised(faded(kick_body(rate), rate, 0.02), FULL_SCALE, clip16), rate
+    """The kick's second layer, struck with the kick on a channel of its own:
+    the body again (the two sum to more weight than one channel can play),
+    and over it a punch an octave higher (a sine falling from 260 Hz onto
+    95 Hz, gone in a tenth of a second), the Power kit's kick as rendered
+    under it (a real drum's skin and beater) and a burst of noise in 2-5 kHz
+    over its first milliseconds, the click that tells the kick through a
+    full mix."""
+    rendered_kick, rate = load_wav("kick-power")
+    top = max(abs(v) for v in rendered_kick)
+    start, rest, decay = KICK_PUNCH
+    punch = drum_body(((start, rest, decay, 1.0),), 0.3, rate)
+    low, high = KICK_BEATER
+    burst = highpass(highpass(lowpass(lowpass(noise(int(0.03 * rate), KICK_BEATER_SEED), high, rate), high, rate),
+                              low, rate), low, rate)
+    burst_top = max(abs(v) for v in burst)
+    beater = [KICK_BEATER_LEVEL * v / burst_top * math.exp(-i / (KICK_BEATER_SECONDS * rate))
+              for i, v in enumerate(burst)]
+    layer = mixed(kick_body(rate), [KICK_PUNCH_LEVEL * v for v in punch],
+                  [KICK_RENDERED_LEVEL * v / top for v in rendered_kick], beater)
+    return normalised(faded(layer, rate, 0.02), FULL_SCALE, clip16), rate
 
 
 def kick_wave():

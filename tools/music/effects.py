@@ -11,11 +11,11 @@ from .xm import KEY_OFF, note
 
 
 DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
-    "k": (KICKS, KICK, "C-4", 64), "b": (KICKS, KICK, "C-4", 50), "q": (KICKS, KICK, "C-4", 46),
+    "k": (KICKS, KICK, "C-4", 64), "b": (KICKS, KICK, "C-4", 64), "q": (KICKS, KICK, "C-4", 46),
     "T": (KICKS, TOM, "C-5", 34), "t": (KICKS, TOM, "G-4", 36), "m": (KICKS, TOM, "D-4", 38),
     "l": (KICKS, TOM, "A-3", 40), "f": (KICKS, TOM, "F-3", 42),
     "s": (SNARES, SNARE, "C-4", 58), "S": (SNARES, SNARE, "C-4", 52), "r": (SNARES, SNARE, "C-4", 18),
-    "p": (SNARES, CLAP, "C-4", 60), "P": (SNARES, CLAP, "C-4", 62),
+    "p": (SNARES, CLAP, "C-4", 52), "P": (SNARES, CLAP, "C-4", 62),
     "h": (HATS, HAT, "C-4", 52), "g": (HATS, HAT, "C-4", 34),
     "o": (HATS, OPEN_HAT, "C-4", 46), "O": (RIDE, OPEN_HAT, "C-4", 34),
     "c": (CYMBALS, CRASH, "C-4", 44), "X": (CYMBALS, CRASH, "C-4", 40), "C": (CYMBALS, CRASH, "C-4", 40),
@@ -30,7 +30,7 @@ DRUM_PANS = {"T": 0xD0, "t": 0xB0, "m": 0x80, "l": 0x50, "f": 0x30, "O": 0xC8, "
 # The kick's body struck again on its own channel at this share of the kick's
 # level: the body sums to 1.75 times what one channel plays, as much weight as
 # the mix's headroom allows.
-KICK_BODY_SHARE = 0.75
+KICK_BODY_SHARE = 1.0
 
 
 def drums(pattern, text, strength=1.0, start=0, channel=None):

@@ -3,8 +3,8 @@ from .arrangement import ECHO_PANS
 from .effects import crescendo, drums, echo, fall, reverse_swell, rubs, sounding, swell
 from .harmony import chord_voicing
 from .layout import (BAR, BASS, BASS_SYNTH, BELL, BRIGHT_LEAD, CYMBALS, ECHO, EXTRA, HATS, HIT, LEAD, LEAD_SYNTH,
-                     PAD, PADS, ROWS, SNARES, STABS, STEP, VOICE, WIDE_LEFT, WIDE_RIGHT)
-from .melodies import BREAK_CALL, CODA, COUNTER_HOOK, HOOK, PAYOFF, RISER, RUN, RUN_ROW, STOP_ROW
+                     PADS, ROWS, SNARES, STABS, STEP, VOICE, WIDE_LEFT, WIDE_RIGHT)
+from .melodies import BREAK_CALL, CODA, CODA_END, COUNTER_HOOK, HOOK, PAYOFF, RISER, RUN, RUN_ROW, STOP_ROW
 from .writing import WIDE_PANS, bassline, line, pads, stabs
 from .xm import note
 
@@ -27,7 +27,7 @@ def break_and_riser(pattern, order):
         bassline(pattern, "r-.r-.o.r-.ro-F-", 56, rows=range(BAR, ROWS))
         notes = line(pattern, LEAD, BREAK_CALL, LEAD_SYNTH, 46)
         echo(pattern, notes, ECHO, 20, ECHO_PANS)
-        pads(pattern, 26, rows=range(BAR, ROWS), swell=BAR, pans=WIDE_PANS)
+        pads(pattern, 20, rows=range(BAR, ROWS), swell=BAR, twin=True)
         return
     drums(pattern, "k.......k.......k.......k.......", 0.9)
     drums(pattern, "k...k...k...k...k...............", 0.75, start=BAR)   # eighths: each one softer
@@ -42,7 +42,7 @@ def break_and_riser(pattern, order):
         crescendo(pattern, channel, range(0, STOP_ROW), 12, 22)
     # The pads swell up to the hit and the B major chord is left hanging
     # through the break, falling away.
-    pads(pattern, 24, swell=BAR, pans=WIDE_PANS)
+    pads(pattern, 16, swell=BAR, pans=WIDE_PANS)
     for channel in PADS:
         fall(pattern, channel, STOP_ROW + 4, ROWS, 20)
     line(pattern, LEAD, RUN, BRIGHT_LEAD, 42, start=RUN_ROW // STEP)
@@ -60,24 +60,27 @@ FINALE_HATS = "..h.g.h...h.g.h."   # none on the beat: the kick has it to itself
 # rides the ride cymbal on every beat on a channel of its own, so that each
 # hit rings on under the next, over the sixteenth hats, which go on.
 FINALE_TAMBOURINE = "......j.......j."
-FINALE_RIDE = "R.......R......."
-FINALE_STABS = "..x...x...x...x."
+FINALE_RIDE = "....R.......R..."
+CLIMAX_PADS = 22         # the wide pad under the lead, which sings over it
+CLIMAX_LEAD = 52
+CLIMAX_ECHO = 18         # the lead's echo, far out on both sides
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
 ARPEGGIO_PAN = 0x50
+ARPEGGIO_OCTAVE = 0      # in the pad's own register, under the lead
 CLIMAX_ORDERS = 8
 # Each order's second bar of kicks and claps: the same groove with a pickup
 # moved about, a roll of claps up into the payoff, and the fill into the hit.
 CLIMAX_KICK = "k.......b.......k.......b......."
-CLIMAX_KICK_ENDS = ["k.......b.......k.......b.......", "k.......b.......k.....q.b.......",
-                    "k.......b.......k.......b.....q.", "k.......b.......k...k...b.b.b.b."]
-FINAL_KICK_END = "k.......b.......b.....b.....b..."
+CLIMAX_KICK_ENDS = ["k.......b.......k.......b.......", "k.......b.....q.k.......b.......",
+                    "k.......b.......k.......b.....q.", "k.......b.......k...q...q.q.q.q."]
+FINAL_KICK_END = "k.......b.......q.....q.....q..."
 CLIMAX_SNARE_ENDS = [None, "........p.....r.........p...r.r.", None, "........p.......p...p...p.p.p.p."]
 FINAL_SNARE_END = "........p.....r.s.....s.....p.p."
 
 
 def arpeggio(pattern, channel, level, rows, echo_channel, echo_instrument):
-    """The chords broken into sixteenths on the bell, an octave above the
-    open voicing: a new layer for the last chorus. The first note of each
+    """The chords broken into sixteenths on the bell, in the open voicing's
+    register, under the lead: a new layer for the last chorus. The first note of each
     group of three (and of the closing two) is accented. A chord tone a
     semitone from the lead's note or from its echo gives way to the next
     one up the shape."""
@@ -87,7 +90,7 @@ def arpeggio(pattern, channel, level, rows, echo_channel, echo_instrument):
     for row in rows:
         if row % STEP:
             continue
-        low, middle, top = chord_voicing(pattern.order, row, 1)
+        low, middle, top = chord_voicing(pattern.order, row, ARPEGGIO_OCTAVE)
         notes = sorted((low, middle, top, low + 12))
         slot = (row // STEP) % len(ARPEGGIO)
         pick = ARPEGGIO[slot]
@@ -129,50 +132,52 @@ def climax(pattern, order):
         drums(pattern, "c" if step == 0 else "X")   # the full crash where each half comes in
     if index == 0:   # the key change lands: the whole band on its downbeat
         drums(pattern, "s")   # the snare: the riser's roll lands on it
-        stabs(pattern, "X-------" + "." * 24, 20, pans=(0x80,))
     if step == 3 and not second:
         swell(pattern, 48, ROWS, 34)
-    drums(pattern, FINALE_HATS * 4, 0.75 + 0.02 * index)
+    drums(pattern, FINALE_HATS * 4, 0.95 + 0.02 * index)
     if second:
         drums(pattern, FINALE_RIDE * (4 if not last else 3), 1.2)
-        stabs(pattern, FINALE_STABS, 15 + 2 * step, pans=(WIDE_LEFT, WIDE_RIGHT))
         line(pattern, EXTRA, COUNTER_HOOK[2 * step:2 * step + 2], VOICE, 30, shift=2, pan=WIDE_LEFT)
     else:
         # the tambourine and the arpeggio end a beat early in the half's last
         # order, where the ride and the voice take over their channels
         drums(pattern, FINALE_TAMBOURINE * 4 if step < 3 else FINALE_TAMBOURINE * 3 + "......j.........", 1.2)
-        arpeggio(pattern, EXTRA, 24 + 2 * step, range(0, ROWS if step < 3 else ROWS - 2 * STEP), ECHO, BRIGHT_LEAD)
+        arpeggio(pattern, EXTRA, 10 + 2 * step, range(0, ROWS if step < 3 else ROWS - 2 * STEP), ECHO, BRIGHT_LEAD)
     bassline(pattern, FINAL_BASS if last else ".rrr.ror.rrr.rof" if not second else ".rrr.ror.rrr.roF", 40)
-    pads(pattern, 30 if second else 26, pans=WIDE_PANS)
+    pads(pattern, CLIMAX_PADS + 2 * second, twin=True)
     hook = (PAYOFF if second else HOOK)[2 * step:2 * step + 2]
-    notes = line(pattern, LEAD, hook, BRIGHT_LEAD, 46 + index, shift=2)
-    echo(pattern, notes, ECHO, 18, ECHO_PANS, instrument=BRIGHT_LEAD, last=48 if last else ROWS, widest=2)
+    notes = line(pattern, LEAD, hook, BRIGHT_LEAD, CLIMAX_LEAD + index, shift=2)
+    echo(pattern, notes, ECHO, CLIMAX_ECHO, ECHO_PANS, instrument=BRIGHT_LEAD, last=48 if last else ROWS, widest=2)
 
 
-FINAL_BASS = ".rrr.ror.rrr.ror.rrr.rorr-------"
-CHORD_LEVEL = 13         # each of the six voices of the final chord
+FINAL_BASS = ".rrr.ror.rrr.rorr-------"
+CHORD_LEVEL = 14         # the wide pad's chord under the coda
 HIT_LEVEL = 16           # each of the six voices of the last hit
+CODA_FILL = ("T.T.t.t.m.m.l...", "S...S...S.S.SS..")   # toms and snares into the final hit
 
 
 def outro(pattern, order):
-    """Orders 25-26: the final E minor chord (order 25 row 0), kick, clap,
-    crash and bass under pads over two octaves, held at full level through
-    the whole order: the lead resolves the leading tone onto E, then plays
-    the hook's head one last time, its leap widened to the octave onto the
-    tonic, doubled on the bell below. On order 26 row 0 a last hit on the
-    same chord, struck by the whole band, dies away by its own decay; the
-    lead's E and the bass fall away under it; every voice is silent by
-    order 26 row 50."""
+    """Orders 25-26: the last chord, E minor, struck by the whole band on
+    order 25 row 0 and held at full level for a bar under the lead's closing
+    phrase: the call once more, leaping onto the tonic; then the answer's
+    figure falls over C and reaches the leading tone over B (a cadence) while
+    the toms and snares run into the final hit on order 26 row 0: E minor on
+    six voices, the lead's E and the bell's, kick, clap and crash, dying away
+    by its own decay. The lead and the bass fall away under it; every voice
+    is silent by order 26 row 50."""
     if order == 25:
         drums(pattern, "k", 0.75)
         drums(pattern, "P", 0.7)
         drums(pattern, "c")
-        pattern.play(0, BASS, note("E-2"), BASS_SYNTH, 40)
-        for octave, channels in ((0, PADS), (1, STABS)):
-            for channel, pitch, pan in zip(channels, chord_voicing(order, 0, octave), WIDE_PANS):
-                pattern.play(0, channel, pitch, PAD, CHORD_LEVEL, pan)
+        drums(pattern, "k...............", 0.6, start=BAR)
+        drums(pattern, "p...............", 0.6, start=BAR)
+        drums(pattern, CODA_FILL[0], start=BAR + 16)
+        drums(pattern, CODA_FILL[1], 0.7, start=BAR + 16)
+        crescendo(pattern, SNARES, range(BAR + 16, ROWS), 24, 48)
+        bassline(pattern, "r-------r-------", 40)
+        pads(pattern, CHORD_LEVEL, twin=True)
         notes = line(pattern, LEAD, CODA, BRIGHT_LEAD, 56)
-        line(pattern, EXTRA, ["-:16"] + CODA[1:], BELL, 40, shift=-12, pan=WIDE_RIGHT)
+        line(pattern, EXTRA, CODA, BELL, 26, shift=-12, pan=WIDE_RIGHT)
         echo(pattern, notes, ECHO, 16, ECHO_PANS, instrument=BRIGHT_LEAD, last=ROWS - 2 * STEP)
         return
     drums(pattern, "k", 0.8)
@@ -185,7 +190,8 @@ def outro(pattern, order):
         for channel, pitch, pan in zip(channels, chord_voicing(order, 0, octave), WIDE_PANS):
             pattern.play(0, channel, pitch, HIT, HIT_LEVEL, pan)
     pattern.play(0, EXTRA, note("E-5"), HIT, HIT_LEVEL, WIDE_RIGHT)
-    fall(pattern, LEAD, 0, LET_GO, 64)
+    pattern.play(0, LEAD, note(CODA_END), BRIGHT_LEAD, 56)
+    fall(pattern, LEAD, 1, LET_GO, 64)
     pattern.off(LET_GO + 2, LEAD)
 
 

@@ -7,17 +7,18 @@ CHORD_SHAPES = {"": (0, 4, 7), "m": (0, 3, 7), "sus4": (0, 5, 7)}
 
 # One string per order: two bars split by "|"; a bar of two chords changes at its half.
 PLAN = [
-    "Dm | Bb",          # 0  intro: pads out of silence, the hook's rhythm on a bell
+    "Dm | Bb",          # 0  intro: pads out of silence, the hook's call on a bell
     "Gm | Asus4 A",     # 1  intro: kick, bass and hats come in; a snare build and a swell
-    "Dm | Bb",          # 2  the drop: the hook's first phrase on the full beat
-    "Dm | C", "Bb | A", "Dm | C", "Bb | C",             # 3-6   verse
-    "Gm | Bb", "F | Asus4 A",                           # 7-8   breakdown and build
-    "Dm | Bb", "F | C", "Dm | Bb", "Gm | Asus4 A",      # 9-12  chorus
-    "Bb | F", "Gm | C",                                 # 13-14 bridge: the drop, then the way back
+    "Dm | Bb",          # 2  the drop: the hook's call on the full beat
+    "Dm | C", "Bb | A", "Bb | C",                       # 3-5   verse
+    "Gm | Bb", "F | Asus4 A",                           # 6-7   breakdown (no kick, no hats) and its build
+    "Dm | Bb", "F | C", "Dm | Bb", "Gm | Asus4 A",      # 8-11  chorus: call, answer, call, second answer
+    "Bb | F", "Gm | Dm",                                # 12-13 bridge: the song's deepest drop
+    "Bb | C",                                           # 14    the way back
     "Dm | Dm", "Bb | B",                                # 15-16 break and riser
     "Em | C", "G | D", "Em | C", "Am | Bsus4 B",        # 17-20 last chorus, in E minor: the hook
-    "Em | C", "G | D", "Em | C", "Am | Bsus4 B",        # 21-24 and its payoff
-    "Em | Em", "Em | Em",                               # 25-26 the final hit rings out
+    "Em | C", "G | D", "Em | C", "Am | Bsus4 B",        # 21-24 and its payoff, a new answer
+    "Em | C B", "Em | Em",                              # 25-26 the last chord, a cadence, the final hit
 ]
 
 

@@ -8,8 +8,9 @@ key-off is its fadeout: 65536 / fadeout ticks (20.7 ms each) to silence."""
 from .drums import (clap_wave, crash_wave, hat_wave, kick_layer_wave, kick_wave, open_hat_wave,
                     reverse_crash_wave, ride_wave, shaker_wave, snare_wave, tambourine_wave, tom_wave)
 from .dsp import tuning
-from .sampled import voice_wave
-from .synths import bass_wave, bell_wave, bright_lead_wave, lead_wave, pad_wave, pulse_lead_wave, stab_wave
+from .sampled import airy_wave, voice_wave
+from .synths import (bass_wave, bell_wave, bright_lead_wave, lead_wave, pad_right_wave, pad_wave, pulse_lead_wave,
+                     stab_wave)
 
 HAT_PAN = 0x58           # the hats left, across from the pad's top voice
 RIDE_PAN = 0xA8          # the ride and the tambourine across from the hats
@@ -49,6 +50,8 @@ def instruments():
     bass, bass_attack, bass_loop, bass_rate = bass_wave()
     pad, pad_rate = pad_wave()
     stab, stab_rate = stab_wave()
+    airy, airy_start, airy_loop, airy_rate = airy_wave()
+    pad_right, pad_right_rate = pad_right_wave()
     return [
         pitched("Talix by Brumvel", lead, lead_rate, True, volume=54, envelope=LEAD_ENVELOPE, sustain=3,
                 fadeout=RELEASE, vibrato=(0, 40, 3, 12)),
@@ -79,6 +82,10 @@ def instruments():
         drum("reversed crash", reverse_crash_wave(), 40, 0x80),
         drum("kick body", kick_layer_wave(), 64),
         pitched("last hit", stab, stab_rate, True, volume=30, envelope=HIT_ENVELOPE, fadeout=RELEASE),
+        pitched("airy lead", airy, airy_rate, (airy_start, airy_loop), volume=40,
+                envelope=[(0, 56), (2, 64), (20, 60)], sustain=2, fadeout=RELEASE, vibrato=(0, 40, 3, 10)),
+        pitched("pad right", pad_right, pad_right_rate, True, volume=28, envelope=[(0, 40), (4, 56), (14, 64)],
+                sustain=2, fadeout=RELEASE),
     ]
 
 

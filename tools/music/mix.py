@@ -63,7 +63,7 @@ def duck_under_kicks(patterns):
                 level = slid(level, cell)
 
 
-HAT_UNDER_KICK = 30      # the most a closed hat struck with a kick plays at
+HAT_UNDER_KICK = 20      # the most a closed hat struck with a kick plays at
 
 
 def hats_under_kicks(patterns):

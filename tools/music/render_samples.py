@@ -27,7 +27,8 @@ SILENT = 3                       # |sample| at or under this ends a trimmed tail
 # (0 Standard, 16 Power, 24 Electronic). Cymbals and toms are rendered at
 # 32 kHz (16 kHz of bandwidth, a third less data than 44.1 kHz), the rest at
 # 44.1 kHz. The voice is General MIDI's "Voice Oohs" (program 53) held on C5
-# (key 72), long enough for the generator to find a loop in its sustain.
+# (key 72), long enough for the generator to find a loop in its sustain; the
+# airy lead is "Lead 4 (chiff)" (program 84), held on C5 the same way.
 MELODY_CHANNEL = 0
 SAMPLES = {
     "kick-power": (DRUM_CHANNEL, 16, 36, 127, 0.1, 0.35, 44100),
@@ -41,6 +42,7 @@ SAMPLES = {
     "ride": (DRUM_CHANNEL, 0, 51, 110, 0.1, 1.4, 32000),
     "tom": (DRUM_CHANNEL, 24, 45, 120, 0.1, 0.6, 32000),
     "voice-c5": (MELODY_CHANNEL, 53, 72, 110, 1.2, 1.0, 32000),
+    "chiff-c5": (MELODY_CHANNEL, 84, 72, 110, 1.2, 0.6, 32000),
 }
 
 

@@ -1,5 +1,5 @@
 """Pitched instruments made from committed renders (samples/, see its README):
-the voice. A rendered note has no loop of its own; the generator finds one in
+the voice and the airy lead. A rendered note has no loop of its own; the generator finds one in
 its sustain, where the note repeats itself most closely, and crossfades its
 end into its start, so that the note holds for as long as it is given."""
 from .dsp import clip16, load_wav, normalised
@@ -45,17 +45,31 @@ def looped(frames, end, length):
     return out
 
 
-def voice_wave():
-    """The voice ("oohs"): its attack, then a loop of its sustain. Returns the
-    wave, the loop's start and length in frames, and the rate at which it
-    sounds middle C at C-4."""
-    frames, rate = load_wav("voice-c5")
-    end = int(VOICE_END * rate)
+def sustained(name, end_seconds):
+    """A note rendered on C5: its attack, then a loop of its sustain ending at
+    `end_seconds`. Returns the wave, the loop's start and length in frames,
+    and the rate at which it sounds middle C at C-4."""
+    frames, rate = load_wav(name)
+    end = int(end_seconds * rate)
     period = rate / (261.6256 * 2 ** (VOICE_NOTE / 12))
     length = best_loop(frames, end, int(VOICE_LOOP[0] * rate), int(VOICE_LOOP[1] * rate), period)
     wave = evened(looped(frames, end, length), end - length, int(EVEN_SECONDS * rate))
     wave = normalised(wave, FULL_SCALE, clip16)
     return wave, end - length, length, rate / 2 ** (VOICE_NOTE / 12)
+
+
+def voice_wave():
+    """The voice ("oohs")."""
+    return sustained("voice-c5", VOICE_END)
+
+
+AIRY_END = 0.5           # s: the chiff lead's sustain holds steady to here, then starts to fall
+
+
+def airy_wave():
+    """The airy lead: a flute-like synth lead with a breathy chiff on its
+    attack and noise in its tone, bright to 12 kHz."""
+    return sustained("chiff-c5", AIRY_END)
 
 
 def evened(frames, start, window):

@@ -3,14 +3,15 @@ from .arrangement import breakdown, bridge, chorus, drop, intro, verse
 from .finale import break_and_riser, climax, outro
 from .harmony import chord_tones, pitch_class
 from .instruments import DEFAULT_VOLUME
-from .layout import CHANNELS, CYMBALS, DRUM_INSTRUMENTS, PADS, ROWS, SET_SPEED
+from .layout import CHANNELS, CYMBALS, DRUM_INSTRUMENTS, PAD, PAD_RIGHT, ROWS, SET_SPEED
 from .mix import duck_under_kicks, hats_under_kicks
 from .writing import Pattern
 from .xm import KEY_OFF
 
-SECTIONS = ([intro] * 2 + [drop] + [verse] * 4 + [breakdown] * 2 + [chorus] * 4 + [bridge] * 2
+SECTIONS = ([intro] * 2 + [drop] + [verse] * 3 + [breakdown] * 2 + [chorus] * 4 + [bridge] * 3
             + [break_and_riser] * 2 + [climax] * 8 + [outro] * 2)
 STOP_CHANNEL = CYMBALS
+HELD_OVER = (PAD, PAD_RIGHT)   # a pad's common tone ties over a change of chord
 
 
 def end_notes(patterns):
@@ -24,7 +25,7 @@ def end_notes(patterns):
                 cell = pattern.cells[row][channel]
                 tones = chord_tones(pattern.order, row)
                 if (pitch is not None and tones != previous and cell[0] == 0
-                        and (channel not in PADS or pitch_class(pitch) not in tones)):
+                        and (instrument not in HELD_OVER or pitch_class(pitch) not in tones)):
                     cell[0] = KEY_OFF
                 if cell[0] == KEY_OFF:
                     pitch = None

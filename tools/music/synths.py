@@ -14,7 +14,7 @@ MIDDLE_C = 261.6256      # Hz
 FULL_SCALE = 30000       # a 16-bit wave's peak, 1 dB under full scale
 # The leads' peak: at the levels the arrangement gives them they then sit
 # over the drums (the snare's backbeat comes through), not on top of them.
-LEAD_PEAK = 0.6 * FULL_SCALE
+LEAD_PEAK = 0.8 * FULL_SCALE
 GOLDEN = (math.sqrt(5) - 1) / 2
 
 
@@ -137,12 +137,15 @@ BASS_RAMP = 32           # frames of fade-in: the bright wave has no quiet point
 BASS_DRIVE = 2.0         # soft clipping: a denser bass for the same peak
 
 
+BASS_FUNDAMENTAL = 0.35  # the bass's fundamental against a saw's: 9 dB down, the lowest octave is the kick's
+
+
 def bass_tone(bright):
     """The bass's harmonic amplitudes: a saw and a square rolled off above
-    `bright`, the fundamental held 6 dB down so that the bass sits on its
+    `bright`, the fundamental held down so that the bass sits on its
     second and third harmonics and leaves the lowest octave to the kick."""
     tone = [a + 0.6 * b for a, b in zip(saw(40, bright), square(40, 0.75 * bright))]
-    tone[0] *= 0.5
+    tone[0] *= BASS_FUNDAMENTAL
     return tone
 
 
@@ -171,19 +174,21 @@ STEADY_HARMONICS = 2     # the detuned voices leave these lowest harmonics to th
 PAD_SEED = 7
 
 
-def supersaw(cycles, voices, count, brightness, seconds, drive, seed=PAD_SEED):
+def supersaw(cycles, voices, count, brightness, seconds, drive, seed=PAD_SEED, carve=None):
     """Saws a cycle a loop apart (a chorus that beats at 2 Hz a step on
     middle C), every harmonic of every voice at a scattered phase, so that
     they beat in turn, not together: an ensemble, not a tremolo. The
     detuned voices leave the lowest STEADY_HARMONICS harmonics to the middle
     one, so that the chord's body holds steady (within 1.5 dB over the
     loop) while its upper harmonics shimmer. Built on middle C, harmonics to
-    `count`. Where the voices' crests meet they are rounded off by soft
-    clipping (`drive`)."""
+    `count`, each scaled by `carve(k)` when given. Where the voices' crests
+    meet they are rounded off by soft clipping (`drive`)."""
     length = int(round(seconds * RATE))
     total = [0.0] * length
     for number, (detune, weight) in enumerate(voices):
         tone = saw(count, brightness)
+        if carve:
+            tone = [a * carve(k) for k, a in enumerate(tone, start=1)]
         if detune:
             tone = [0.0] * STEADY_HARMONICS + tone[STEADY_HARMONICS:]
         phases = scattered_phases(count, seed + number)
@@ -193,9 +198,31 @@ def supersaw(cycles, voices, count, brightness, seconds, drive, seed=PAD_SEED):
     return quiet_start(normalised(total, FULL_SCALE, clip16)), c4_rate(length, cycles)
 
 
-def pad_wave():
-    """The pad: five saws, harmonics to 15 kHz on middle C, gently rolled off."""
-    return supersaw(PAD_CYCLES, PAD_VOICES, 60, 30.0, 0.5, PAD_DRIVE)
+# The pad leaves the lead its band: on middle C its harmonics from the fourth
+# to the fifteenth (1-4 kHz) play at PAD_CARVE of a saw's, the body below and
+# the air above at full.
+PAD_CARVED = range(4, 16)
+PAD_CARVE = 0.45
+
+
+def pad_carve(k):
+    return PAD_CARVE if k in PAD_CARVED else 1.0
+
+
+def pad_wave(seed=PAD_SEED):
+    """The pad: five saws, harmonics to 15 kHz on middle C, gently rolled off,
+    with a dip where the lead sings."""
+    return supersaw(PAD_CYCLES, PAD_VOICES, 60, 30.0, 0.5, PAD_DRIVE, seed, pad_carve)
+
+
+PAD_RIGHT_SEED = PAD_SEED + 20
+
+
+def pad_right_wave():
+    """The pad's twin for the right side: the same five saws with their
+    harmonics at other phases, so that the two sides beat differently and the
+    chord is heard wide rather than in the middle."""
+    return pad_wave(PAD_RIGHT_SEED)
 
 
 STAB_CYCLES = 65         # a quarter-second loop: the stab's voices beat twice as fast

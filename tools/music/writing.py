@@ -4,7 +4,7 @@ import math
 from .harmony import chord_name, chord_voicing, parse_chord, root_note
 from .instruments import DEFAULT_VOLUME
 from .layout import (BASS, BASS_SYNTH, BEAT, CHANNELS, DRUM_INSTRUMENTS, KICK, KICKS, PAD, PADS, PORTA_SPEED,
-                     ROWS, SET_PANNING, SPEED, STAB, STABS, STEP, TONE_PORTA, vol, vol_slide)
+                     PAD_RIGHT, ROWS, SET_PANNING, SPEED, STAB, STABS, STEP, TONE_PORTA, vol, vol_slide)
 from .xm import KEY_OFF, note
 
 
@@ -115,13 +115,23 @@ PAD_PANS = (0x80, 0x48, 0xB8)   # lowest voice centred, the middle one left, the
 # over three, each voice plays at this share of it.
 PAD_SHARE = 1.1
 WIDE_PANS = (0x80, 0x50, 0xB0)
+# A wide pad: every voice on the left on the pad, and again on the right on
+# its twin (the stab channels, free where no stab plays), whose harmonics
+# beat differently: the chord fills the stereo field instead of sitting in
+# the middle. Each side plays at TWIN_SHARE of the level a centred voice
+# would, for the same loudness.
+TWIN_LEFT, TWIN_RIGHT = 0x00, 0xFF
+TWIN_SHARE = 0.5
 
 
-def pads(pattern, level, rows=range(0, ROWS), swell=0, pans=PAD_PANS, octave=0):
+def pads(pattern, level, rows=range(0, ROWS), swell=0, pans=PAD_PANS, octave=0, twin=False):
     """The held chord, voiced open over the three pad channels, `octave`
-    octaves up: at each change of chord a voice whose note the new chord
-    keeps holds it (a common tone ties over), the others move to their new
-    notes. The first chord rises from half of `level` over `swell` rows."""
+    octaves up, and with `twin` over the stab channels as well, wide: at each
+    change of chord a voice whose note the new chord keeps holds it (a common
+    tone ties over), the others move to their new notes. The first chord
+    rises from half of `level` over `swell` rows."""
+    sides = [(PADS, PAD, (TWIN_LEFT,) * 3), (STABS, PAD_RIGHT, (TWIN_RIGHT,) * 3)] if twin else [(PADS, PAD, pans)]
+    share = PAD_SHARE * (TWIN_SHARE if twin else 1.0)
     previous, held = None, [None] * len(PADS)
     for row in rows:
         name = chord_name(pattern.order, row)
@@ -129,16 +139,20 @@ def pads(pattern, level, rows=range(0, ROWS), swell=0, pans=PAD_PANS, octave=0):
             continue
         first = previous is None
         previous = name
-        for voice, (channel, pitch) in enumerate(zip(PADS, chord_voicing(pattern.order, row, octave))):
+        for voice, pitch in enumerate(chord_voicing(pattern.order, row, octave)):
             if pitch == held[voice]:
                 continue
             held[voice] = pitch
-            voice_level = round(level * PAD_SHARE)
-            pattern.play(row, channel, pitch, PAD, voice_level / 2 if swell and first else voice_level, pans[voice])
-            if swell and first:
-                rise(pattern, channel, row, row + swell, voice_level - round(voice_level / 2))
-    for channel in PADS:
-        pattern.off(rows[-1] + 1, channel)
+            voice_level = round(level * share)
+            for channels, instrument, side_pans in sides:
+                channel = channels[voice]
+                pattern.play(row, channel, pitch, instrument, voice_level / 2 if swell and first else voice_level,
+                             side_pans[voice])
+                if swell and first:
+                    rise(pattern, channel, row, row + swell, voice_level - round(voice_level / 2))
+    for channels, _, _ in sides:
+        for channel in channels:
+            pattern.off(rows[-1] + 1, channel)
 
 
 def rise(pattern, channel, first, last, amount):
@@ -210,7 +224,9 @@ def bassline(pattern, rhythm, level, rows=range(0, ROWS)):
                 pattern.play(row, BASS, pitch, BASS_SYNTH, level * accent)
             sounding = True
         elif step == "." and sounding:
-            pattern.off(row, BASS)
+            # a rest on a kick lets go a row early: the release is over when the kick strikes
+            kicked = pattern.cells[row][KICKS][1] == KICK and pattern.free(row - 1, BASS)
+            pattern.off(row - 1 if kicked else row, BASS)
             sounding = False
     if sounding and rows[-1] + 1 < ROWS:
         pattern.off(rows[-1] + 1, BASS)
