@@ -318,13 +318,17 @@ TEST(Module, EveryHeldInstrumentSoundsTheNoteItIsGiven)
         const unsigned width = (s.type & 0x10) ? 2 : 1;
         const std::size_t first = s.loopStart / width, count = s.loopLength / width;
         ASSERT_LE(first + count, s.frames.size()) << "instrument " << i + 1;
+        std::vector<double> cosine(count), sine(count);  // one turn over the loop: the DFT's phases
+        for (std::size_t n = 0; n < count; ++n) {
+            cosine[n] = std::cos(2.0 * Pi * double(n) / double(count));
+            sine[n] = std::sin(2.0 * Pi * double(n) / double(count));
+        }
         std::vector<double> power(count / 2 + 1, 0.0);
         for (std::size_t k = 1; k < power.size(); ++k) {
             double re = 0.0, im = 0.0;
-            for (std::size_t n = 0; n < count; ++n) {
-                const double phase = 2.0 * Pi * double(k * n % count) / double(count);
-                re += s.frames[first + n] * std::cos(phase);
-                im -= s.frames[first + n] * std::sin(phase);
+            for (std::size_t n = 0, at = 0; n < count; ++n, at = (at + k) % count) {
+                re += s.frames[first + n] * cosine[at];
+                im -= s.frames[first + n] * sine[at];
             }
             power[k] = re * re + im * im;
         }

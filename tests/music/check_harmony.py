@@ -9,6 +9,8 @@ pitched notes sound when, and checks them against the generator's chord plan:
   has too (a common tone);
 - no note's release (its fadeout after a key-off, down to -18 dB) rings on
   into a new chord a semitone from one of its tones: a tail that rubs;
+- no two voices hold notes a semitone apart (or a semitone and octaves) for
+  a beat or longer: a passing rub is a melody's, a held one is sour;
 - the melody's strong-beat notes (rows that are multiples of 16) are chord tones.
 
 A note sounds from its trigger until a key-off, a new note, a note cut or a
@@ -43,6 +45,7 @@ ARPEGGIO, PORTA_UP, PORTA_DOWN, TONE_PORTA = 0x0, 0x1, 0x2, 0x3
 PORTA_VOLUME_SLIDE, VOLUME_SLIDE, SET_VOLUME, EXTENDED, KEY_OFF_EFFECT = 0x5, 0xA, 0xC, 0xE, 0x14
 VIBRATO_VOLUME_SLIDE = 0x6
 PAD_INSTRUMENTS = (layout.PAD, layout.PAD_RIGHT)   # a wide pad holds its common tones on both sides
+HELD_RUB_ROWS = 8             # rows two voices may hold a semitone apart before it is heard as sour
 
 
 class Voice:
@@ -153,13 +156,19 @@ def rest_of_row(voice, cell, speed):
             voice.pitch = voice.target if abs(distance) <= step else voice.pitch + step * (1 if distance > 0 else -1)
 
 
+def rows_between(start, end):
+    """Rows from (order, row) `start` to `end`, in playing order."""
+    return (end[0] - start[0]) * xm_reader.ROWS_IN_A_PATTERN + end[1] - start[1]
+
+
 def check(module):
     """Every finding, and the counts to judge them by."""
     voices = [Voice() for _ in range(module.channels)]
     spans = {}
     previous_chord, span_id = None, 0
     beat_rows = clash_rows = strong = off_chord = melody_rows = melody_on_chord = 0
-    crossings, clashes, strong_misses, tails = [], [], [], []
+    crossings, clashes, strong_misses, tails, held_rubs = [], [], [], [], []
+    rubbing = {}                  # (channel, channel): (order, row) where their notes began to rub
     for order, row, cells in module.cells_in_play_order():
         chord = plan.chord_name(order, row)
         if chord != previous_chord:
@@ -186,6 +195,16 @@ def check(module):
                 tails.append((order, row, channel + 1, written))
             if voice.tail is not None:
                 voice.tail = (pitch, written, left - 1, keyed_off)
+        now = {}
+        for (a, first), (b, second) in ((x, y) for x in sounding for y in sounding if x[0] < y[0]):
+            apart = abs(int(round(first.pitch)) - int(round(second.pitch))) % 12
+            if apart in (1, 11):
+                now[(a, b)] = rubbing.get((a, b), (order, row))
+        for pair, since in now.items():
+            if since not in (None, "told") and rows_between(since, (order, row)) >= HELD_RUB_ROWS:
+                held_rubs.append((since, pair[0] + 1, pair[1] + 1))
+                now[pair] = "told"
+        rubbing = now
         heard = sorted(p for _, voice in sounding for p in voice.pitches())
         if row % BEAT_ROWS == 0 and len(heard) > 1:
             beat_rows += 1
@@ -207,6 +226,7 @@ def check(module):
         for voice, cell in zip(voices, cells):
             rest_of_row(voice, cell, module.speed)
     return dict(beat_rows=beat_rows, clash_rows=clash_rows, clashes=clashes, crossings=crossings, tails=tails,
+                held_rubs=held_rubs,
                 strong=strong, off_chord=off_chord, strong_misses=strong_misses,
                 melody_rows=melody_rows, melody_on_chord=melody_on_chord)
 
@@ -224,12 +244,16 @@ def main(argv):
     print("releases ringing into a chord a semitone away: %d" % len(found["tails"]))
     for order, row, channel, written in found["tails"][:20]:
         print("  order %d row %d channel %d: written at order %d row %d" % ((order, row, channel) + written))
+    print("notes held a semitone apart for a beat or longer: %d" % len(found["held_rubs"]))
+    for (order, row), low, high in found["held_rubs"]:
+        print("  from order %d row %d: channels %d and %d" % (order, row, low, high))
     print("melody strong-beat notes off the chord: %d of %d" % (found["off_chord"], found["strong"]))
     for order, row, pitch, chord in found["strong_misses"]:
         print("  order %d row %d: note %d over %s" % (order, row, pitch, chord))
     print("melody on chord tones: %.0f %% of its sounding rows"
           % (100 * found["melody_on_chord"] / max(1, found["melody_rows"])))
-    ok = share <= MOST_PASSING and not found["crossings"] and not found["tails"] and not found["off_chord"]
+    ok = (share <= MOST_PASSING and not found["crossings"] and not found["tails"] and not found["off_chord"]
+          and not found["held_rubs"])
     return 0 if ok else 1
 
 

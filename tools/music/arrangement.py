@@ -1,49 +1,55 @@
 """The song's first half: intro, drop, verse, breakdown, chorus and bridge."""
 from .effects import crescendo, drums, echo, echo_throw, reverse_swell, swell
-from .layout import (AIRY, BAR, BASS, BELL, CYMBALS, ECHO, EXTRA, HATS, KICKS, LEAD, LEAD_SYNTH, ROWS, SNARES,
-                     SOLO_LEAD, VOICE, WIDE_LEFT, WIDE_RIGHT)
-from .melodies import (BREAKDOWN, BRIDGE_ANSWER, BRIDGE_BELL, BRIDGE_CALL, BRIDGE_HOLD, COUNTER, DROP_HOOK, HOOK,
+from .layout import (AIRY, BAR, BELL, CYMBALS, ECHO, EXTRA, HATS, LEAD, LEAD_SYNTH, ROWS, SNARES,
+                     SOLO_LEAD, STABS, VOICE, WIDE_LEFT, WIDE_RIGHT)
+from .melodies import (INTRO_HEADS, BREAKDOWN, BRIDGE_ANSWER, BRIDGE_BELL, BRIDGE_CALL, BRIDGE_HOLD, COUNTER, DROP_HOOK, HOOK,
                        VERSE, VERSE_COUNTER)
 from .writing import WIDE_PANS, bassline, line, pads, stabs
 
+ECHO_PANS = (0x10, 0xF0)  # the lead's echo thrown from side to side, far out
+
 
 def intro(pattern, order):
-    """Orders 0-1: pads out of silence, wide, the hook's first two bars on a bell; then hats, kick and
-    bass come in under the hook's last two bars, a snare build and a cymbal swell into the drop."""
+    """Orders 0-1, held back: the pad swells in, wide, and the bell gives only
+    the hook's head, its leap echoed from side to side; then hats, a shaker
+    and the stabs' riff, soft, over the pad, with the head once more, and a
+    snare build and a cymbal swell. No kick and no bass: the groove is the
+    drop's to bring."""
     first = order == 0
-    pads(pattern, 18 if first else 20, swell=BAR if first else 0, pans=WIDE_PANS)
+    pads(pattern, 18 if first else 14, swell=BAR if first else 0, twin=first, pans=WIDE_PANS)
+    notes = line(pattern, EXTRA, INTRO_HEADS[order], BELL, 30)
+    echo(pattern, notes, ECHO, 16, ECHO_PANS, instrument=BELL, delay=BELL_ECHO_ROWS)
     if first:
-        line(pattern, EXTRA, HOOK[:2], BELL, 30)
         crescendo(pattern, EXTRA, range(ROWS), 18, 32)
         drums(pattern, "g...g...g...g...h...g.g.h.g.h.g.", start=BAR)
         crescendo(pattern, HATS, range(BAR, ROWS), 8, 30)
         return
-    line(pattern, EXTRA, HOOK[6:], BELL, 34)
-    drums(pattern, "k.......k.......k.......k......." "k.......k.......k.......k...k.k.")
-    crescendo(pattern, KICKS, range(ROWS), 34, 58)
-    bassline(pattern, "..r-..r-..r-..o-", 1)
-    crescendo(pattern, BASS, range(ROWS), 22, 54)
     drums(pattern, "h.g.h.g.h.g.h.g.h.g.h.g.h.g.h.g." "h.g.h.g.h.g.h.g.h.h.h.h.h.h.h.h.")
-    crescendo(pattern, HATS, range(ROWS), 22, 34)
+    crescendo(pattern, HATS, range(ROWS), 16, 30)
+    drums(pattern, "..z...z...z...z...z...z...z...z." "..z...z...z...z...z...z...z.....", 0.7)
     drums(pattern, "r.......r.......r...r...r...r..." "r...r...r...r...r.r.r.r.rrrrrrrr")
-    crescendo(pattern, SNARES, range(ROWS), 10, 34)
+    crescendo(pattern, SNARES, range(ROWS), 8, 30)
+    stabs(pattern, "x-.x-.x-...x-.x.", 10, pans=(WIDE_LEFT, WIDE_RIGHT))
+    for channel in STABS:
+        crescendo(pattern, channel, range(ROWS), 4, 10)
     swell(pattern, 32, ROWS, 40)
 
 
 def drop(pattern, order):
-    """Order 2: the full beat arrives with the hook's first phrase over a pad
-    and stabs thrown left and right; the phrase's last notes are thrown on
-    the bell; snare drags into the verse."""
+    """Order 2, the drop: the full beat and the bass arrive under the stabs'
+    riff, thrown left and right over the pad; the lead states only the
+    hook's head (the whole hook waits for the chorus), and the bell throws
+    its leap back; the snare drags into the verse."""
     drums(pattern, "c")
     drums(pattern, "k.......b.......k.......b......." "k.......b.......k.......b.....q.")
     drums(pattern, "........s.....r.........s......." "........s.......r.......S.rSr.S.")
     drums(pattern, "..g.h.g...g.h.g...g.h.g...g.h.g." "..g.h.g...g.h.g...g.h.g.........")
-    bassline(pattern, "..r-..r-..r-..o-", 56, rows=range(0, 48))
-    bassline(pattern, "..r-..r-..r-..o-" "r-r-o-F-", 56, rows=range(48, ROWS))
-    stabs(pattern, "x-.x-.x-...x-.x.", 26, pans=(WIDE_LEFT, WIDE_RIGHT))
+    bassline(pattern, "..r-..r-..r-..o-", 50, rows=range(0, 48))
+    bassline(pattern, "..r-..r-..r-..o-" "r-r-o-F-", 50, rows=range(48, ROWS))
+    stabs(pattern, "x-.x-.x-...x-.x.", 19, pans=(WIDE_LEFT, WIDE_RIGHT))
     notes = line(pattern, LEAD, DROP_HOOK, LEAD_SYNTH, 44)
     pads(pattern, 13, rows=range(0, 48))
-    echo_throw(pattern, notes[-2:], 6, 26, (WIDE_LEFT, WIDE_RIGHT))
+    echo_throw(pattern, notes[-1:] * 3, 6, 26, (WIDE_LEFT, WIDE_RIGHT), fade=0.7, spacing=6)
 
 
 HELD_BACK = 0.85         # the verse plays a little under the levels it would have in a chorus
@@ -104,10 +110,12 @@ def breakdown(pattern, order):
     reverse_swell(pattern, CYMBALS, BAR, ROWS, 44, 0x80)
 
 
+BELL_ECHO_ROWS = 6       # the intro's bell echoes a dotted eighth late, the lead's echo a dotted sixteenth
+
+
 CHORUS_KICK = "k.......b.......k.......b......."
 CHORUS_SNARE = "........s.....r.........s......."
 CHORUS_HATS = "g.g.o...g.g.o...g.g.o...g.g.o..."   # soft on the beat, open on the off-beat
-ECHO_PANS = (0x10, 0xF0)  # the lead's echo thrown from side to side, far out
 
 
 def chorus(pattern, order):
@@ -122,19 +130,19 @@ def chorus(pattern, order):
             ("k.......b.......", "........s.....r.", "g.g.o...g.g.o..."),
             ("k.....k.....k.k.", "S.r...S.r...S.S.", "g.g.o...........")]
     kick_end, snare_end, hat_end = ends[index]
-    drums(pattern, CHORUS_KICK + CHORUS_KICK[:16] + kick_end, 0.88)
-    drums(pattern, CHORUS_SNARE + CHORUS_SNARE[:16] + snare_end, 0.85)
-    drums(pattern, CHORUS_HATS + CHORUS_HATS[:16] + hat_end)
+    drums(pattern, CHORUS_KICK + CHORUS_KICK[:16] + kick_end, 0.84)
+    drums(pattern, CHORUS_SNARE + CHORUS_SNARE[:16] + snare_end, 0.8)
+    drums(pattern, CHORUS_HATS + CHORUS_HATS[:16] + hat_end, 0.9)
     if index % 2 == 0:
         drums(pattern, "c")
     if index == 3:
         swell(pattern, 48, ROWS, 34)
-    bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 48)
-    pads(pattern, 15, twin=True)
+    bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 44)
+    pads(pattern, 11, twin=True)
     if index >= 2:
-        line(pattern, EXTRA, COUNTER[2 * (index - 2):2 * (index - 2) + 2], VOICE, 18, pan=WIDE_RIGHT)
+        line(pattern, EXTRA, COUNTER[2 * (index - 2):2 * (index - 2) + 2], VOICE, 16, pan=WIDE_RIGHT)
     notes = line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 40)
-    echo(pattern, notes, ECHO, 22, ECHO_PANS, last=48 if index == 3 else ROWS)
+    echo(pattern, notes, ECHO, 19, ECHO_PANS, last=48 if index == 3 else ROWS)
 
 
 def bridge(pattern, order):

@@ -8,9 +8,10 @@ from .dsp import clip16, faded, highpass, load_wav, lowpass, mixed, noise, norma
 from .layout import ROW_SECONDS
 
 FULL_SCALE = 30000       # a 16-bit sample's peak, 1 dB under full scale
+KICK_SCALE = 32000       # the kick's layers peak higher: their crests fall where everything else is ducked
 
-KICK_SECONDS = 0.34      # the body has died away 30 dB by the end: no cut tail
-KICK_LOW = 50.0          # Hz the body settles on
+KICK_SECONDS = 0.26      # the body has died away 35 dB by the end: no cut tail
+KICK_LOW = 55.0          # Hz the body settles on: its weight up to 120 Hz, no boom under it
 KICK_CLICK_CUTOFF = 700  # Hz: the rendered kick above this is its beater's click
 KICK_CLICK = 0.9         # the click's level against the body's peak
 KICK_SNAP = 0.8          # a 3 ms burst of noise above 4 kHz on the click: the beater's snap
@@ -18,6 +19,8 @@ KICK_SNAP_SECONDS = 0.003
 KICK_SNAP_SEED = 31
 
 
+KICK_HOLD, KICK_DECAY = 0.06, 20.0   # s the body holds its level, then dies away at this rate (1/s):
+                                     # short, so that its tail does not pile onto the backbeat's next notes
 KICK_DRIVE = 2.5         # soft clipping: the body rounder-shouldered, louder for its peak
 
 
@@ -29,18 +32,33 @@ def kick_body(rate):
     for i in range(int(KICK_SECONDS * rate)):
         t = i / rate
         phase += 2 * math.pi * (KICK_LOW + 140 * math.exp(-t * 45)) / rate
-        level = 1.0 if t < 0.07 else math.exp(-(t - 0.07) * 13)
+        level = 1.0 if t < KICK_HOLD else math.exp(-(t - KICK_HOLD) * KICK_DECAY)
         body.append((math.sin(phase) + 0.15 * math.sin(2 * phase) * math.exp(-t * 25)) * level)
     return [math.tanh(KICK_DRIVE * v) / math.tanh(KICK_DRIVE) for v in body]
 
 
 KICK_PUNCH = (260.0, 95.0, 0.05)   # Hz from, Hz to, s decay: the top layer's own body, an octave over the kick's
 KICK_PUNCH_LEVEL = 0.6       # the punch against the kick's body under it
-KICK_BEATER = (2000, 5000)   # Hz: the band of the beater's click on the kick's top layer
-KICK_BEATER_SECONDS = 0.006  # its burst dies away this fast
-KICK_BEATER_LEVEL = 1.0      # against the punch's peak
+KICK_BEATER = (2000, 5000)   # Hz: the band of the beater's click, on both layers, in phase
+KICK_BEATER_HOLD = 0.005     # s its burst holds its level...
+KICK_BEATER_SECONDS = 0.003  # ...then dies away this fast...
+KICK_BEATER_LEVEL = 1.4      # ...at this level against the layer's punch (the first layer's body)...
+KICK_BEATER_LEAD = 0.006     # ...and leads the bodies by this many seconds: the click is heard first,
+                             # and its crest does not fall on theirs
 KICK_RENDERED_LEVEL = 0.5    # the rendered kick under the punch
 KICK_BEATER_SEED = 37
+
+
+def beater(rate):
+    """The beater's click: a burst of noise in the KICK_BEATER band that
+    holds for KICK_BEATER_HOLD and dies away, peaking at KICK_BEATER_LEVEL."""
+    low, high = KICK_BEATER
+    burst = highpass(highpass(lowpass(lowpass(noise(int(0.03 * rate), KICK_BEATER_SEED), high, rate), high, rate),
+                              low, rate), low, rate)
+    top = max(abs(v) for v in burst)
+    hold = KICK_BEATER_HOLD * rate
+    return [KICK_BEATER_LEVEL * v / top * math.exp(-max(0.0, i - hold) / (KICK_BEATER_SECONDS * rate))
+            for i, v in enumerate(burst)]
 
 
 def kick_layer_wave():
@@ -55,32 +73,27 @@ def kick_layer_wave():
     top = max(abs(v) for v in rendered_kick)
     start, rest, decay = KICK_PUNCH
     punch = drum_body(((start, rest, decay, 1.0),), 0.3, rate)
-    low, high = KICK_BEATER
-    burst = highpass(highpass(lowpass(lowpass(noise(int(0.03 * rate), KICK_BEATER_SEED), high, rate), high, rate),
-                              low, rate), low, rate)
-    burst_top = max(abs(v) for v in burst)
-    beater = [KICK_BEATER_LEVEL * v / burst_top * math.exp(-i / (KICK_BEATER_SECONDS * rate))
-              for i, v in enumerate(burst)]
-    layer = mixed(kick_body(rate), [KICK_PUNCH_LEVEL * v for v in punch],
-                  [KICK_RENDERED_LEVEL * v / top for v in rendered_kick], beater)
-    return normalised(faded(layer, rate, 0.02), FULL_SCALE, clip16), rate
+    late = [0.0] * int(KICK_BEATER_LEAD * rate)
+    layer = mixed(late + kick_body(rate), late + [KICK_PUNCH_LEVEL * v for v in punch],
+                  [KICK_RENDERED_LEVEL * v / top for v in rendered_kick], beater(rate))
+    return normalised(faded(layer, rate, 0.02), KICK_SCALE, clip16), rate
 
 
 def kick_wave():
-    """A sine body falling from about 190 Hz onto 50 Hz in its first 40 ms,
-    held for 70 ms, then dying away, with a touch of its octave for small
+    """A sine body falling from about 195 Hz onto 55 Hz in its first 40 ms,
+    held for 60 ms, then dying away, with a touch of its octave for small
     speakers; over it the click of a rendered kick (its beater above 700 Hz,
     twice high-passed) and a snap of noise above 4 kHz. Unclipped: the body
     peaks only at its crests."""
     rendered, rate = load_wav("kick-power")
     click = highpass(highpass(rendered, KICK_CLICK_CUTOFF, rate), KICK_CLICK_CUTOFF, rate)
     top = max(abs(v) for v in click)
-    body = kick_body(rate)
+    body = [0.0] * int(KICK_BEATER_LEAD * rate) + kick_body(rate)   # in phase with the second layer's body
     snap = highpass(highpass(noise(int(10 * KICK_SNAP_SECONDS * rate), KICK_SNAP_SEED), 4000, rate), 4000, rate)
     snap_top = max(abs(v) for v in snap)
-    kick = mixed(body, [KICK_CLICK * v / top for v in click[:len(body)]],
+    kick = mixed(body, [KICK_CLICK * v / top for v in click[:len(body)]], beater(rate),
                  [KICK_SNAP * v / snap_top * math.exp(-i / (KICK_SNAP_SECONDS * rate)) for i, v in enumerate(snap)])
-    return normalised(faded(kick, rate, 0.02), FULL_SCALE, clip16), rate
+    return normalised(faded(kick, rate, 0.02), KICK_SCALE, clip16), rate
 
 
 def rendered(name, seconds=None, fade=0.01, gain=1.0):
@@ -95,7 +108,7 @@ def rendered(name, seconds=None, fade=0.01, gain=1.0):
 SNARE_BODY = ((240.0, 185.0, 0.06, 0.55), (340.0, 330.0, 0.035, 0.25))  # (Hz from, Hz to, s decay, level)
 SNARE_CRACK = (2000, 0.05, 0.45)       # noise above this many Hz, dying in this many s, at this level
 SNARE_SEED = 41
-ROOM_SECONDS, ROOM_DECAY, ROOM_WET = 0.7, 0.6, 0.3
+ROOM_SECONDS, ROOM_DECAY, ROOM_WET = 0.55, 0.6, 0.3
 BACKBEAT_DRIVE = 3.0     # soft clipping: the hit's body as loud as its crack for the same peak
 PRESENCE = (1000, 4000)  # Hz: the band where the lead sings, raised in the backbeat so that it cuts through
 PRESENCE_GAIN = 1.5
@@ -156,7 +169,7 @@ def hat_wave():
 
 
 def open_hat_wave():
-    return rendered("hat-open", 0.6, 0.15)
+    return rendered("hat-open", 0.45, 0.15)
 
 
 def shaker_wave():
@@ -168,12 +181,12 @@ def tambourine_wave():
 
 
 def crash_wave():
-    """The crash rings for 2.4 s; its last 0.4 s are faded."""
-    return rendered("crash", 2.4, 0.4)
+    """The crash rings for 1.9 s; its last 0.4 s are faded."""
+    return rendered("crash", 1.9, 0.4)
 
 
 def ride_wave():
-    return rendered("ride", 1.4, 0.3)
+    return rendered("ride", 1.0, 0.3)
 
 
 def tom_wave():

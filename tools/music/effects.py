@@ -63,11 +63,12 @@ def swell(pattern, first, last, peak=40):
     reverse_swell(pattern, CYMBALS, first, last, peak)
 
 
-def echo_throw(pattern, notes, delay, level, pans, channel=EXTRA, instrument=BELL, fade=0.6):
-    """Repeats of the last notes of a phrase `delay` rows apart, fading and
-    alternating sides: a delay throw onto a voice of its own."""
+def echo_throw(pattern, notes, delay, level, pans, channel=EXTRA, instrument=BELL, fade=0.6, spacing=0):
+    """Repeats of the last notes of a phrase `delay` rows later, each a further
+    `spacing` rows on, fading and alternating sides: a delay throw onto a
+    voice of its own."""
     for i, (row, pitch, _) in enumerate(notes):
-        at = row + delay
+        at = row + delay + i * spacing
         if at < ROWS:
             pattern.play(at, channel, pitch, instrument, level * fade ** i, pan=pans[i % len(pans)])
 

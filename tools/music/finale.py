@@ -37,9 +37,9 @@ def break_and_riser(pattern, order):
     drums(pattern, "h.h.h.h.h.h.h.h.h.h.h.h.h.h.h.h." "h.h.h.h.h.h.h.h.................", 0.7)
     drums(pattern, "c", start=STOP_ROW)
     bassline(pattern, "r-r-r-r-r-r-r-r-", 54, rows=range(0, STOP_ROW + 2))
-    stabs(pattern, "x.x.x.x.x.x.x.x.x.x.x.x.X.......", 26, pans=(WIDE_LEFT, WIDE_RIGHT))
+    stabs(pattern, "x.x.x.x.x.x.x.x.x.x.x.x.x.......", 26, pans=(WIDE_LEFT, WIDE_RIGHT))
     for channel in STABS:
-        crescendo(pattern, channel, range(0, STOP_ROW), 12, 22)
+        crescendo(pattern, channel, range(0, STOP_ROW + 1), 12, 19)
     # The pads swell up to the hit and the B major chord is left hanging
     # through the break, falling away.
     pads(pattern, 16, swell=BAR, pans=WIDE_PANS)
@@ -53,7 +53,7 @@ def break_and_riser(pattern, order):
     reverse_swell(pattern, HATS, STOP_ROW + 2, ROWS, 40, 0xA8)
 
 
-FINALE_KICK = 1.0
+FINALE_KICK = 0.92
 FINALE_SNARES = ["........p.....r.........p....r..", "..r.....p...r.r...r.....p...r..."]
 FINALE_HATS = "..h.g.h...h.g.h."   # none on the beat: the kick has it to itself
 # The first half shakes a tambourine on the backbeat's off-beats; the second
@@ -61,12 +61,15 @@ FINALE_HATS = "..h.g.h...h.g.h."   # none on the beat: the kick has it to itself
 # hit rings on under the next, over the sixteenth hats, which go on.
 FINALE_TAMBOURINE = "......j.......j."
 FINALE_RIDE = "....R.......R..."
-CLIMAX_PADS = 22         # the wide pad under the lead, which sings over it
-CLIMAX_LEAD = 52
-CLIMAX_ECHO = 18         # the lead's echo, far out on both sides
+CLIMAX_PADS = 17         # the wide pad under the lead, which sings over it
+CLIMAX_LEAD = 44         # and one more for each order: the lead rises to full volume by the last
+CLIMAX_ECHO = 14         # the lead's echo, far out on both sides
+CLIMAX_BASS = 44
+COUNTER_LEVEL = 36       # the voice's counter-riff, where it takes the arpeggio's place
+ARPEGGIO_LEVEL = 21      # and two more for each order of the first half; six more when it comes back
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
-ARPEGGIO_PAN = 0x50
-ARPEGGIO_OCTAVE = 0      # in the pad's own register, under the lead
+ARPEGGIO_PAN = 0xA0      # right of the lead, across from the hats and the crash
+ARPEGGIO_OCTAVE = 1      # an octave over the pad's voicing: its sparkle clear of the pads
 CLIMAX_ORDERS = 8
 # Each order's second bar of kicks and claps: the same groove with a pickup
 # moved about, a roll of claps up into the payoff, and the fill into the hit.
@@ -106,45 +109,67 @@ def arpeggio(pattern, channel, level, rows, echo_channel, echo_instrument):
         previous = choice
 
 
+BREATH = 5               # the climax's order whose second bar drops out...
+RETURN = 6               # ...and the order from which it comes back bigger
+BREATH_SNARE = "r.r.r.r.r.r.r.r.r.r.r.r.S.S.S.S."   # the roll up out of the breath
+
+
 def climax(pattern, order):
     """Orders 17-24: the last chorus, a tone higher and bigger, on the bright
     lead, eight orders long, the whole band on its downbeat: a clap on the
     backbeat, rolling bass, wide pads, sixteenth hats, the lead's echo
-    thrown from side to side. Its first half
-    states the hook over a tambourine and the chords broken into sixteenths
-    on the bell, and rolls claps up into the second half, where the hook pays
-    off, leaping to the top, over the ride on every beat, off-beat stabs and
-    the voice's own counter-riff; a fill in threes, kick and snare together
-    with the toms between, into the final hit."""
+    thrown from side to side, the chords broken into sixteenths on the bell
+    an octave over the pads. Its first half states the hook over a
+    tambourine, and rolls claps up into the second half, where the hook
+    pays off, leaping to the top, over the ride and the voice's own
+    counter-riff; in its second order the beat and the bass drop out for a
+    bar under a snare roll and a rising cymbal, and the last two orders come
+    back the loudest of the song, the bell's sparkle over them again; a fill
+    in threes, kick and snare together with the toms between, into the
+    final hit."""
     index = order - 17
     step, second = index % 4, index >= 4
     last = index == CLIMAX_ORDERS - 1
-    drums(pattern, CLIMAX_KICK + (FINAL_KICK_END if last else CLIMAX_KICK_ENDS[step]), FINALE_KICK)
+    breath, back = index == BREATH, index >= RETURN
+    beat = range(0, BAR) if breath else range(0, ROWS)
+    kick = CLIMAX_KICK + (FINAL_KICK_END if last else CLIMAX_KICK_ENDS[step])
+    drums(pattern, kick[:len(beat)], FINALE_KICK)
     snare_end = FINAL_SNARE_END if last else CLIMAX_SNARE_ENDS[step] or FINALE_SNARES[second]
-    drums(pattern, FINALE_SNARES[second] + (snare_end if not last else snare_end[:16]))
+    drums(pattern, FINALE_SNARES[second] + (snare_end if not last and not breath else ""))
     if last:   # the fill's snares fall with its kicks: a touch under them
         drums(pattern, snare_end[16:], 0.85, start=BAR + 16)
+        drums(pattern, snare_end[:16], start=BAR)
+    if breath:
+        drums(pattern, BREATH_SNARE, start=BAR)
+        crescendo(pattern, SNARES, range(BAR, ROWS), 12, 50)
+        reverse_swell(pattern, CYMBALS, BAR, ROWS, 44)
     if step == 3 and not second:   # the claps roll up into the payoff
         crescendo(pattern, SNARES, range(BAR + 16, ROWS), 30, 56)
     if last:   # the toms between the fill's kicks, on the crash's channel: the kick rings under them
-        drums(pattern, "..T.t...m.l.....", start=48, channel=CYMBALS)
+        drums(pattern, "..T.t...m.l.....", 0.8, start=48, channel=CYMBALS)
     if step % 2 == 0:
         drums(pattern, "c" if step == 0 else "X")   # the full crash where each half comes in
     if index == 0:   # the key change lands: the whole band on its downbeat
         drums(pattern, "s")   # the snare: the riser's roll lands on it
     if step == 3 and not second:
         swell(pattern, 48, ROWS, 34)
-    drums(pattern, FINALE_HATS * 4, 0.95 + 0.02 * index)
+    hats = FINALE_HATS * 4
+    drums(pattern, hats[:len(beat)], 1.15 + 0.03 * index)
     if second:
-        drums(pattern, FINALE_RIDE * (4 if not last else 3), 1.2)
-        line(pattern, EXTRA, COUNTER_HOOK[2 * step:2 * step + 2], VOICE, 30, shift=2, pan=WIDE_LEFT)
-    else:
+        drums(pattern, (FINALE_RIDE * 4)[:len(beat) if not last else 3 * len(FINALE_RIDE)], 1.2)
+    if second and not back:
+        line(pattern, EXTRA, COUNTER_HOOK[2 * step:2 * step + 2], VOICE, COUNTER_LEVEL, shift=2, pan=WIDE_LEFT)
+    elif not second:
         # the tambourine and the arpeggio end a beat early in the half's last
         # order, where the ride and the voice take over their channels
         drums(pattern, FINALE_TAMBOURINE * 4 if step < 3 else FINALE_TAMBOURINE * 3 + "......j.........", 1.2)
-        arpeggio(pattern, EXTRA, 10 + 2 * step, range(0, ROWS if step < 3 else ROWS - 2 * STEP), ECHO, BRIGHT_LEAD)
-    bassline(pattern, FINAL_BASS if last else ".rrr.ror.rrr.rof" if not second else ".rrr.ror.rrr.roF", 40)
-    pads(pattern, CLIMAX_PADS + 2 * second, twin=True)
+        arpeggio(pattern, EXTRA, ARPEGGIO_LEVEL + 2 * step, range(0, ROWS if step < 3 else ROWS - 2 * STEP),
+                 ECHO, BRIGHT_LEAD)
+    else:
+        arpeggio(pattern, EXTRA, ARPEGGIO_LEVEL + 6, range(0, ROWS), ECHO, BRIGHT_LEAD)
+    bass = FINAL_BASS if last else ".rrr.ror.rrr.ror.rrr.ror.rrr.rof" if not second else ".rrr.ror.rrr.roF"
+    bassline(pattern, bass, CLIMAX_BASS, rows=beat)
+    pads(pattern, CLIMAX_PADS + index // 2 + 2 * back, twin=True)   # a step up every two orders
     hook = (PAYOFF if second else HOOK)[2 * step:2 * step + 2]
     notes = line(pattern, LEAD, hook, BRIGHT_LEAD, CLIMAX_LEAD + index, shift=2)
     echo(pattern, notes, ECHO, CLIMAX_ECHO, ECHO_PANS, instrument=BRIGHT_LEAD, last=48 if last else ROWS, widest=2)
@@ -152,7 +177,7 @@ def climax(pattern, order):
 
 FINAL_BASS = ".rrr.ror.rrr.rorr-------"
 CHORD_LEVEL = 14         # the wide pad's chord under the coda
-HIT_LEVEL = 16           # each of the six voices of the last hit
+HIT_LEVEL = 15           # each of the six voices of the last hit
 CODA_FILL = ("T.T.t.t.m.m.l...", "S...S...S.S.SS..")   # toms and snares into the final hit
 
 
@@ -180,7 +205,7 @@ def outro(pattern, order):
         line(pattern, EXTRA, CODA, BELL, 26, shift=-12, pan=WIDE_RIGHT)
         echo(pattern, notes, ECHO, 16, ECHO_PANS, instrument=BRIGHT_LEAD, last=ROWS - 2 * STEP)
         return
-    drums(pattern, "k", 0.8)
+    drums(pattern, "k", 0.7)
     drums(pattern, "P", 0.6)
     drums(pattern, "c")
     pattern.play(0, BASS, note("E-2"), BASS_SYNTH, 40)

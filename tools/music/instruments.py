@@ -9,13 +9,17 @@ from .drums import (clap_wave, crash_wave, hat_wave, kick_layer_wave, kick_wave,
                     reverse_crash_wave, ride_wave, shaker_wave, snare_wave, tambourine_wave, tom_wave)
 from .dsp import tuning
 from .sampled import airy_wave, voice_wave
-from .synths import (bass_wave, bell_wave, bright_lead_wave, lead_wave, pad_right_wave, pad_wave, pulse_lead_wave,
-                     stab_wave)
+from .leads import bright_lead_wave, lead_wave, pulse_lead_wave
+from .synths import bass_wave, bell_wave, pad_right_wave, pad_wave, stab_wave
 
 HAT_PAN = 0x58           # the hats left, across from the pad's top voice
 RIDE_PAN = 0xA8          # the ride and the tambourine across from the hats
 SHAKER_PAN = 0xC8
 LEAD_ENVELOPE = [(0, 48), (1, 64), (8, 60), (24, 58)]
+# The leads' vibrato (auto-vibrato: sine, ticks to reach full depth, depth,
+# speed): it sets in only on a held note (full after about 0.75 s), about
+# 12 cents deep at 4.5 Hz, as a singer's does.
+LEAD_VIBRATO = (0, 36, 8, 24)
 # The last hit: the stab struck once and left to die away by its envelope
 # alone, silent 150 ticks (3.1 s, 50 rows) after it is struck.
 HIT_ENVELOPE = [(0, 64), (3, 58), (20, 38), (60, 16), (110, 5), (150, 0)]
@@ -54,11 +58,11 @@ def instruments():
     pad_right, pad_right_rate = pad_right_wave()
     return [
         pitched("Talix by Brumvel", lead, lead_rate, True, volume=54, envelope=LEAD_ENVELOPE, sustain=3,
-                fadeout=RELEASE, vibrato=(0, 40, 3, 12)),
+                fadeout=RELEASE, vibrato=LEAD_VIBRATO),
         pitched("bright lead", bright, bright_rate, True, volume=48, envelope=LEAD_ENVELOPE, sustain=3,
-                fadeout=RELEASE, vibrato=(0, 30, 5, 14)),
+                fadeout=RELEASE, vibrato=LEAD_VIBRATO),
         pitched("pulse lead", pulse, pulse_rate, True, volume=50, envelope=LEAD_ENVELOPE, sustain=3,
-                fadeout=RELEASE, vibrato=(0, 50, 4, 16)),
+                fadeout=RELEASE, vibrato=LEAD_VIBRATO),
         pitched("bell", bell, bell_rate, (bell_attack, bell_loop), volume=44, panning=0xB0,
                 envelope=[(0, 64), (6, 46), (30, 26), (90, 10), (180, 0)], fadeout=RELEASE),
         pitched("voice", voice, voice_rate, (voice_start, voice_loop), volume=22, panning=0xB0,

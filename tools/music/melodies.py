@@ -19,8 +19,11 @@ HOOK = [
     "D6:3 C6:3 Bb5:2 G5:8",
     "A5:2 D6:6 C#6:6 -:2",
 ]
-# The drop states the call's first two bars.
-DROP_HOOK = HOOK[:2]
+# The hook's head, all that the intro and the drop give away of it: the
+# call's first bar, then a bar's rest; in the intro's second order moved
+# onto G minor (its leap lands on the chord's fifth).
+INTRO_HEADS = [[HOOK[0], "-:16"], ["Bb5:2 A5:2 G5:2 D6:10", "-:16"]]
+DROP_HOOK = [HOOK[0]]
 # The second voice under the hook's repeat in chorus 1 (its first statement
 # has the pad's twin on the right instead): long-short-long against the
 # hook's triplet feel, rising where the hook falls.
@@ -40,8 +43,10 @@ VERSE = [
     "F5:3 D5:3 Bb4:2 D5:3 F5:3 D5:2",
     "E5:3 G5:3 C6:2 G5:6 -:2",
 ]
-# A line cliche under the verse's second half, entering a sixteenth late.
-VERSE_COUNTER = ["-:2 A4:14", "-:2 G4:14", "-:2 F4:14", "-:2 E4:10 -:4"]
+# A second line under the verse's last order, entering a sixteenth late:
+# the fifth of B flat falling to the third of C, tones of their chords (a
+# seventh held under the pad's root would rub a semitone against it).
+VERSE_COUNTER = ["-:2 F4:14", "-:2 E4:14"]
 BREAKDOWN = [
     "D5:6 C5:2 Bb4:6 C5:2",
     "D5:8 F5:6 G5:2",

@@ -1,11 +1,12 @@
 """The mix's sidechain: the bass, the chords and the second voice drop under
 each kick and swell back, so that the kick's first 60 ms stand over them.
-The melody (the lead and its echo) is left alone: ducked, its on-beat notes
-would start quietly and the line would pump."""
+The melody (the lead and its echo) only dips for the kick's first tick, so
+that the beater's click is heard through it: ducked for longer, its on-beat
+notes would start quietly and the line would pump."""
 import math
 
 from .instruments import DEFAULT_VOLUME
-from .layout import BASS, EXTRA, HAT, HATS, KICK, KICKS, PADS, ROWS, SPEED, STABS, vol, vol_slide
+from .layout import BASS, ECHO, EXTRA, HAT, HATS, KICK, KICKS, LEAD, PADS, ROWS, SPEED, STABS, vol, vol_slide
 from .xm import KEY_OFF
 
 DUCKED = (BASS, EXTRA) + PADS + STABS
@@ -76,3 +77,34 @@ def hats_under_kicks(patterns):
                 continue
             level = set_volume(hat) if set_volume(hat) is not None else DEFAULT_VOLUME[HAT]
             hat[2] = vol(min(level, HAT_UNDER_KICK))
+
+
+DIPPED = (LEAD, ECHO)
+DIP_DEPTH = 0.5          # of the melody's level on a kick's first tick (6 dB down)...
+VOLUME_SLIDE = 0xA       # ...back to it by an Axy slide over the row's other ticks (40 ms)
+
+
+def dip_under_kicks(patterns):
+    """On every kick's row up to LAST_DUCKED_ORDER, set the melody's volume to
+    DIP_DEPTH of its level and slide it back within the row, where the row's
+    effect column is free. The level is followed as duck_under_kicks does."""
+    for channel in DIPPED:
+        level, sounding = 0, False
+        for pattern in patterns:
+            for row in range(ROWS):
+                cell = pattern.cells[row][channel]
+                if cell[0] == KEY_OFF:
+                    sounding = False
+                elif cell[0] and cell[1]:
+                    sounding = True
+                    level = set_volume(cell) if set_volume(cell) is not None else DEFAULT_VOLUME[cell[1]]
+                elif set_volume(cell) is not None:
+                    level = set_volume(cell)
+                kicked = pattern.cells[row][KICKS][1] == KICK and pattern.order <= LAST_DUCKED_ORDER
+                free = cell[3] == 0 and cell[4] == 0 and (cell[2] == 0 or set_volume(cell) is not None)
+                if kicked and sounding and level > 1 and free:
+                    step = min(15, math.ceil(level * (1 - DIP_DEPTH) / (SPEED - 1)))
+                    cell[2] = vol(max(1, level - step * (SPEED - 1)))
+                    cell[3], cell[4] = VOLUME_SLIDE, step << 4
+                    continue
+                level = slid(level, cell)

@@ -4,7 +4,7 @@ from .finale import break_and_riser, climax, outro
 from .harmony import chord_tones, pitch_class
 from .instruments import DEFAULT_VOLUME
 from .layout import CHANNELS, CYMBALS, DRUM_INSTRUMENTS, PAD, PAD_RIGHT, ROWS, SET_SPEED
-from .mix import duck_under_kicks, hats_under_kicks
+from .mix import dip_under_kicks, duck_under_kicks, hats_under_kicks
 from .writing import Pattern
 from .xm import KEY_OFF
 
@@ -47,6 +47,7 @@ def compose(kit):
         patterns.append(pattern)
     end_notes(patterns)
     duck_under_kicks(patterns)
+    dip_under_kicks(patterns)
     hats_under_kicks(patterns)
     patterns[-1].put(ROWS - 1, STOP_CHANNEL, effect=SET_SPEED, parameter=0x00)
     return patterns

@@ -1,5 +1,5 @@
-"""The pitched instruments, all synthesised as 16-bit loops at rates that keep
-their highs: leads, bell, bass, pad and stab.
+"""The pitched instruments but the leads (leads.py), all synthesised as 16-bit
+loops at rates that keep their highs: bell, bass, pad and stab.
 
 Each wave holds a whole number of periods of its note in its loop, so the loop
 repeats without a seam, and returns with the rate at which it must play at
@@ -12,9 +12,6 @@ from .dsp import (clip16, harmonics, normalised, partials, quiet_start, saturate
 RATE = 44100             # Hz: the rate every pitched wave is built at
 MIDDLE_C = 261.6256      # Hz
 FULL_SCALE = 30000       # a 16-bit wave's peak, 1 dB under full scale
-# The leads' peak: at the levels the arrangement gives them they then sit
-# over the drums (the snare's backbeat comes through), not on top of them.
-LEAD_PEAK = 0.8 * FULL_SCALE
 GOLDEN = (math.sqrt(5) - 1) / 2
 
 
@@ -28,57 +25,6 @@ def loop_length(cycles, octave, rate=RATE):
     """Frames of a loop holding `cycles` periods of the C `octave` octaves above
     middle C at `rate`, to the nearest frame."""
     return int(round(cycles * rate / (MIDDLE_C * 2 ** octave)))
-
-
-LEAD_HARMONICS = 30      # on C-5: to 15.7 kHz
-
-
-def lead_wave(cycles=128, middle=None, edges=None, spread=0.4, drive=1.5):
-    """A saw and a square on the pitch, with two saws a cycle a loop either side
-    (an eighth of a semitone at 128 cycles) that have no fundamental: their
-    harmonics shimmer against the middle voice, a thick lead, while the
-    fundamental stays steady. Built on C-5, with harmonics to 15 kHz there,
-    soft clipped so that it plays loud for its peak."""
-    length = loop_length(cycles, 1)
-    middle = middle or [0.6 * a + 0.6 * b for a, b in zip(saw(LEAD_HARMONICS, 30.0), square(LEAD_HARMONICS, 16.0))]
-    edges = edges or [0.0] + saw(LEAD_HARMONICS, 30.0)[1:]
-    total = harmonics(length, cycles, middle)
-    for detune in (-1, 1):
-        for i, v in enumerate(harmonics(length, cycles + detune, edges)):
-            total[i] += spread * v
-    if drive:
-        total = saturate(normalised(total, 1.0, float), drive)
-    return quiet_start(normalised(total, LEAD_PEAK, clip16)), c4_rate(length, cycles)
-
-
-BRIGHT_CYCLES = 64       # a quarter of a semitone between the voices: a wider, faster shimmer
-BRIGHT_DRIVE = 2.0
-
-
-def bright_lead_wave():
-    """The last chorus's lead: the saw to the fore, upper harmonics barely
-    rolled off, the detuned saws twice as far out and louder, soft clipped so
-    that it plays as loud as the first lead for the same peak."""
-    middle = [0.8 * a + 0.35 * b for a, b in zip(saw(LEAD_HARMONICS, 80.0), square(LEAD_HARMONICS, 30.0))]
-    edges = [0.0] + saw(LEAD_HARMONICS, 60.0)[1:]
-    return lead_wave(BRIGHT_CYCLES, middle, edges, 0.6, BRIGHT_DRIVE)
-
-
-PULSE_WIDTH = 0.3        # of a period: a hollow, nasal pulse
-
-
-def pulse_lead_wave():
-    """The second lead colour (verse): a narrow pulse, hollow and reedy where
-    the first lead is round, with one voice a cycle a loop sharp for a slow
-    phasing instead of the first lead's shimmer."""
-    cycles = 96
-    length = loop_length(cycles, 1)
-    tone = [math.sin(math.pi * k * PULSE_WIDTH) / k * math.exp(-k / 30.0) for k in range(1, LEAD_HARMONICS + 1)]
-    total = harmonics(length, cycles, tone)
-    for i, v in enumerate(harmonics(length, cycles + 1, tone, 0.3)):
-        total[i] += 0.5 * v
-    total = saturate(normalised(total, 1.0, float), PULSE_DRIVE)
-    return quiet_start(normalised(total, LEAD_PEAK, clip16)), c4_rate(length, cycles)
 
 
 def attack_then_loop(length, cycles, attack, count, amplitude, extra=None):
@@ -169,7 +115,7 @@ def bass_wave():
 
 PAD_CYCLES = 130         # periods of the middle voice in the pad's half-second loop (C-4 rate)
 PAD_VOICES = ((-2, 0.6), (-1, 0.85), (0, 1.0), (1, 0.85), (2, 0.6))   # (cycles a loop off, weight)
-PAD_DRIVE, STAB_DRIVE, PULSE_DRIVE = 3.5, 3.0, 2.0
+PAD_DRIVE, STAB_DRIVE = 3.5, 3.0
 STEADY_HARMONICS = 2     # the detuned voices leave these lowest harmonics to the middle one
 PAD_SEED = 7
 
@@ -194,8 +140,15 @@ def supersaw(cycles, voices, count, brightness, seconds, drive, seed=PAD_SEED, c
         phases = scattered_phases(count, seed + number)
         for i, v in enumerate(harmonics(length, cycles + detune, tone, phases=phases)):
             total[i] += weight * v
-    total = saturate(normalised(total, 1.0, float), drive)
+    total = centred(saturate(normalised(total, 1.0, float), drive))
     return quiet_start(normalised(total, FULL_SCALE, clip16)), c4_rate(length, cycles)
+
+
+def centred(loop):
+    """A loop with its mean taken out: soft clipping bends a wave whose crests
+    are uneven off centre, and a loop's offset would play as DC under every note."""
+    mean = sum(loop) / len(loop)
+    return [v - mean for v in loop]
 
 
 # The pad leaves the lead its band: on middle C its harmonics from the fourth

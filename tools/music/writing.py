@@ -8,7 +8,7 @@ from .layout import (BASS, BASS_SYNTH, BEAT, CHANNELS, DRUM_INSTRUMENTS, KICK, K
 from .xm import KEY_OFF, note
 
 
-VOICE_GAIN = 1.15
+VOICE_GAIN = 1.25
 
 
 class Pattern:
@@ -191,7 +191,7 @@ STAB_FAN = 0x10          # pan steps between a stab's voices
 STAB_GAIN = 0.72         # the stabs' levels against the pads': a stab is short and must speak
 
 
-BASS_FLOOR = "A-1"
+BASS_FLOOR = "C-2"       # the bass's lowest root (65 Hz): under it the kick has the floor to itself
 
 
 DUCK = 4                 # a bass note on a kick's row starts at a quarter of its level...
