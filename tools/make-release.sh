@@ -29,21 +29,21 @@ die() { echo "$script_name: $*" >&2; exit 1; }
 # As docs/music.md tells it; the music is reworked apart from the
 # code, so these lines are the ones to update when it changes. A section is
 # "m:ss what happens", one line of the nfo (at most 72 characters).
-readonly tune_style="a synth-pop tune in D minor at 121 BPM that lifts a whole tone to E minor for its last chorus"
+readonly tune_style="a synth-pop tune in D minor at 121 BPM with a call-and-answer hook held back for the first chorus, two real breakdowns and a last chorus a whole tone up that builds to its end, ending on a cadence and one last hit"
 # For file_id.diz: at most 25 characters.
 readonly tune_short="synth-pop tune in D minor"
 readonly tune_length="1:47"
 readonly tune_sections=(
-    "0:00  intro: pads out of silence, the hook on a bell; hats, kick, bass"
-    "0:08  the drop, with the main scene: full beat, stabs, the hook's head"
-    "0:12  verse, with the scroller: a low melody in the hook's 3+3+2 cell"
-    "0:28  breakdown: no kick, wide pads, a flute; toms climb to the chorus"
-    "0:36  chorus: the syncopated hook over wide pads, a flute counter-line"
-    "0:52  solo: sixteenth runs and their echo, busy hats, stabs"
-    "1:00  bridge in half time: a bell over wide pads, then the lead answers"
-    "1:15  break: drums and a funky bass riff, a rising line, a one-beat stop"
-    "1:23  last chorus in E minor: a brighter lead, claps, bell arpeggios"
-    "1:39  the final E minor hit rings out on pads under the fade"
+    "0:00  intro: a pad swells in, the hook's head on a bell; hats, stabs"
+    "0:08  the drop, with the main scene: kick and bass arrive, stabs"
+    "0:12  verse, with the scroller: the pulse lead low over stabs and pad"
+    "0:24  breakdown: no drums, a pad wide on both sides, an airy lead sings"
+    "0:32  chorus: the whole hook at last, call and answer, over a wide pad"
+    "0:48  bridge: the deepest drop, a bell calls over the pad"
+    "0:56  the way back, a break with a funky bass riff, a rising line"
+    "1:07  last chorus in E minor: a bright lead, claps, a bell arpeggio"
+    "1:23  the hook pays off at the top; a bar's breath, then the peak"
+    "1:39  the last chord, a closing phrase, a cadence; a last hit at 1:43"
 )
 # The demo's own length (its close cue) and the screenshot's frame (60 a
 # second: the main scene with the scroller).
@@ -300,6 +300,8 @@ EOF
     heading "CREDITS"
     cat <<EOF
   Code, graphics and music ... Brumvel
+  Drum, voice, lead samples .. the FluidR3 GM SoundFont, by Frank Wen
+                               (MIT licence)
   Font ....................... ProFont for Windows, by Carl Osterwald,
                                Stephen C. Gilardi and Andrew Welch
                                (MIT licence)
@@ -392,8 +394,10 @@ EOF
     leader 50 "FreeType $freetype_version" "both programs"
     leader 50 "libopenmpt $openmpt_version" "both programs"
     leader 50 "winpthreads of the MinGW-w64 runtime" "talix.exe"
+    leader 50 "FluidR3 GM SoundFont (drums, voice, airy lead)" "both programs"
     echo
     licence "ProFont for Windows" "$project/assets/ProFontWindows.LICENSE"
+    licence "FluidR3 GM SoundFont" "$project/tools/music/samples/LICENSE"
     licence "SFML $sfml_version" <(sed '/^## External libraries/,$d' "$sources/sfml/license.md")
     licence "FreeType $freetype_version: the FreeType Project Licence" "$sources/freetype/docs/FTL.TXT"
     licence "libopenmpt $openmpt_version" "$sources/openmpt/LICENSE"

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Renders the module with openmpt123 and checks its loudness, peak and stereo
-picture (EBU R128 through ffmpeg's ebur128 filter).
+picture (EBU R128 through ffmpeg's ebur128 filter); renders it with xmp too,
+which mixes hotter, and checks the true peak of that render.
 
 Usage: check_render.py MODULE.xm WORK_DIR
 Prints every figure; exits 1 when one is outside its limit.
@@ -18,13 +19,9 @@ ABSOLUTE_GATE = -70.0           # LUFS
 RELATIVE_GATE = -10.0           # LU below the ungated level
 JUMP_WINDOW = 0.5               # s
 INTRO_ORDERS = (0, 3)           # orders [first, last) before the verse
-VERSE_ORDERS = (3, 7)
-CHORUS_ORDERS = (9, 13)
-CLIMAX_ORDERS = (21, 25)      # the last chorus, at full level up to the final hit
-# xmp mixes an XM module 4/3 as loud as libopenmpt does (its default x2 output
-# amplification against libopenmpt's FT2 mix level), whatever the module holds:
-# channel count, sample depth, volumes, envelopes and panning change nothing.
-XMP_GAIN_DB = 20 * math.log10(4 / 3)
+VERSE_ORDERS = (3, 6)
+CHORUS_ORDERS = (8, 12)
+CLIMAX_ORDERS = (17, 25)      # the last chorus, at full level up to the final hit
 
 
 def render(module, wav):
@@ -32,6 +29,14 @@ def render(module, wav):
     subprocess.run(["openmpt123", "--batch", "--quiet", "--force", "--samplerate", str(RATE),
                     "--no-float", "--dither", "0", "--output", wav, module], check=True,
                    stdout=subprocess.DEVNULL)
+
+
+def render_xmp(module, wav):
+    """Render the whole song with xmp at its default settings. xmp mixes about
+    2.5 dB hotter than libopenmpt, and more than that where a voice is panned
+    hard to one side: its peak is measured, not estimated."""
+    subprocess.run(["xmp", "--quiet", "--frequency", str(RATE), "--output-file", wav, module], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def ffmpeg_log(wav, filters):
@@ -87,7 +92,7 @@ def rms_levels(log):
     return [float(v) for v in re.findall(r"RMS level dB:\s*(-?[\d.]+|-inf)", log)][:2]
 
 
-def figures(wav):
+def figures(wav, xmp_wav):
     """Every measured figure, by name."""
     log = ffmpeg_log(wav, "ebur128=peak=true")
     readings = momentary(log)
@@ -101,7 +106,7 @@ def figures(wav):
         "integrated loudness (LUFS)": summary_value(log, "I:"),
         "loudness range (LU)": summary_value(log, "LRA:"),
         "true peak (dBTP)": summary_value(log, "Peak:"),
-        "true peak in xmp, 2.5 dB hotter (dBTP)": summary_value(log, "Peak:") + XMP_GAIN_DB,
+        "true peak in xmp's render (dBTP)": summary_value(ffmpeg_log(xmp_wav, "ebur128=peak=true"), "Peak:"),
         "largest intro rise in 0.5 s (LU)": largest_rise(readings, *INTRO_ORDERS),
         "climax over verse (LU)": climax - verse,
         "last chorus over chorus 1 (LU)": climax - chorus,
@@ -114,7 +119,7 @@ LIMITS = {  # name: (lowest, highest) allowed
     "integrated loudness (LUFS)": (-16.0, -12.0),
     "loudness range (LU)": (4.0, None),
     "true peak (dBTP)": (None, -1.0),
-    "true peak in xmp, 2.5 dB hotter (dBTP)": (None, -1.0),
+    "true peak in xmp's render (dBTP)": (None, -1.0),
     "largest intro rise in 0.5 s (LU)": (None, 6.0),
     "climax over verse (LU)": (2.0, None),
     "last chorus over chorus 1 (LU)": (2.0, None),
@@ -127,9 +132,11 @@ def main(argv):
     module, work = argv[1], argv[2]
     os.makedirs(work, exist_ok=True)
     wav = os.path.join(work, "module-render.wav")
+    xmp_wav = os.path.join(work, "module-render-xmp.wav")
     render(module, wav)
+    render_xmp(module, xmp_wav)
     failed = False
-    for name, value in figures(wav).items():
+    for name, value in figures(wav, xmp_wav).items():
         low, high = LIMITS[name]
         bad = (low is not None and value < low) or (high is not None and value > high)
         failed |= bad

@@ -1,9 +1,12 @@
 """Reads back what a FastTracker 2 module (XM 1.04) plays: its order list,
-pattern cells and each instrument's first sample header. Written apart from
-the generator's writer so that the checks do not share its mistakes."""
+pattern cells and each instrument's first sample header; and writes a copy
+of it with some cells emptied, to render parts of the mix on their own.
+Written apart from the generator's writer so that the checks do not share its
+mistakes."""
 import struct
 
 KEY_OFF = 97
+ROWS_IN_A_PATTERN = 64
 HEADER_START = 60   # the header-size field; the header counts from here
 
 
@@ -18,12 +21,14 @@ class Module:
          self.flags, self.speed, self.tempo) = struct.unpack_from("<8H", data, HEADER_START + 4)
         self.orders = list(data[HEADER_START + 20:HEADER_START + 20 + song_length])
         at = HEADER_START + header_size
+        self.header = data[:at]
         self.patterns = []
         for _ in range(pattern_count):
             length, _, rows, packed = struct.unpack_from("<IBHH", data, at)
             at += length
             self.patterns.append(self._unpack(data[at:at + packed], rows))
             at += packed
+        self.instrument_data = data[at:]
         self.instruments = []
         for _ in range(instrument_count):
             at = self._read_instrument(data, at)
@@ -50,12 +55,14 @@ class Module:
         size, = struct.unpack_from("<I", data, at)
         name = data[at + 4:at + 26].rstrip(b"\0").decode("ascii", "replace")
         samples, = struct.unpack_from("<H", data, at + 27)
-        info = {"name": name, "volume_envelope": False, "relative_note": 0, "looped": False, "volume": 0}
+        info = {"name": name, "volume_envelope": False, "relative_note": 0, "looped": False, "volume": 0,
+                "fadeout": 0}
         if samples == 0:
             self.instruments.append(info)
             return at + size
         sample_header_size, = struct.unpack_from("<I", data, at + 29)
         info["volume_envelope"] = bool(data[at + 233] & 1)
+        info["fadeout"], = struct.unpack_from("<H", data, at + 239)
         at += size
         total = 0
         for index in range(samples):
@@ -74,6 +81,41 @@ class Module:
         for order, pattern in enumerate(self.orders):
             for row, cells in enumerate(self.patterns[pattern]):
                 yield order, row, cells
+
+
+def pack_cell(cell):
+    """One cell in FT2's packed form: a byte naming the fields present, then those fields."""
+    present = [value != 0 for value in cell]
+    if all(present):
+        return bytes(cell)
+    return bytes([0x80 | sum(1 << bit for bit, here in enumerate(present) if here)]
+                 + [value for value, here in zip(cell, present) if here])
+
+
+def write_without(module, path, dropped):
+    """Write `module` to `path` with every cell for which
+    dropped(order, row, channel, instrument) holds emptied, where instrument
+    is the one the channel is playing (a cell with a note but no instrument
+    number plays the last one given). Key-offs, slides and effects go with
+    the note they act on; the instruments and the header stay as they are."""
+    playing = [0] * module.channels
+    kept = [None] * len(module.patterns)
+    for order, number in enumerate(module.orders):
+        rows = []
+        for row, cells in enumerate(module.patterns[number]):
+            out = []
+            for channel, cell in enumerate(cells):
+                if cell[1] and cell[0] != KEY_OFF:
+                    playing[channel] = cell[1]
+                out.append((0, 0, 0, 0, 0) if dropped(order, row, channel, playing[channel]) else cell)
+            rows.append(out)
+        kept[number] = rows
+    body = b""
+    for rows in kept:
+        packed = b"".join(pack_cell(cell) for row in rows for cell in row)
+        body += struct.pack("<IBHH", 9, 0, len(rows), len(packed)) + packed
+    with open(path, "wb") as out:
+        out.write(module.header + body + module.instrument_data)
 
 
 def load(path):

@@ -1,0 +1,96 @@
+"""The instrument list, in instrument-number order (layout.py names the
+numbers), with each one's tuning, envelope, release and level.
+
+Every sample is 16-bit. Pitched instruments are tuned by their relative note
+and finetune so that a written note sounds at its own pitch (C-4 is middle C);
+drums play at C-4 at the rate they were made at. A note's release after a
+key-off is its fadeout: 65536 / fadeout ticks (20.7 ms each) to silence."""
+from .drums import (clap_wave, crash_wave, hat_wave, kick_layer_wave, kick_wave, open_hat_wave,
+                    reverse_crash_wave, ride_wave, shaker_wave, snare_wave, tambourine_wave, tom_wave)
+from .dsp import tuning
+from .sampled import airy_wave, voice_wave
+from .leads import bright_lead_wave, lead_wave, pulse_lead_wave
+from .synths import bass_wave, bell_wave, pad_right_wave, pad_wave, stab_wave
+
+HAT_PAN = 0x58           # the hats left, across from the pad's top voice
+RIDE_PAN = 0xA8          # the ride and the tambourine across from the hats
+SHAKER_PAN = 0xC8
+LEAD_ENVELOPE = [(0, 48), (1, 64), (8, 60), (24, 58)]
+# The leads' vibrato (auto-vibrato: sine, ticks to reach full depth, depth,
+# speed): it sets in only on a held note (full after about 0.75 s), about
+# 12 cents deep at 4.5 Hz, as a singer's does.
+LEAD_VIBRATO = (0, 36, 8, 24)
+# The last hit: the stab struck once and left to die away by its envelope
+# alone, silent 150 ticks (3.1 s, 50 rows) after it is struck.
+HIT_ENVELOPE = [(0, 64), (3, 58), (20, 38), (60, 16), (110, 5), (150, 0)]
+# Every pitched note lets go within the row of its key-off (58 ms at 20000:
+# 2.9 ticks to silence), so that no release rings on into the next chord.
+RELEASE = 20000
+
+
+def pitched(name, wave, rate, loop, **fields):
+    """A 16-bit instrument tuned to sound its written note."""
+    relative, finetune = tuning(rate)
+    return dict(name=name, sample=wave, bits=16, loop=loop, relative_note=relative, finetune=finetune, **fields)
+
+
+def drum(name, made, volume, panning=0x80):
+    """A one-shot 16-bit drum played at C-4 at the rate it was made at."""
+    wave, rate = made
+    relative, finetune = tuning(rate)
+    return dict(name=name, sample=wave, bits=16, volume=volume, relative_note=relative, finetune=finetune,
+                panning=panning)
+
+
+def instruments():
+    """The instruments, in instrument-number order. Each sample's own volume is
+    the level its notes most often take, so that those notes need no volume
+    byte."""
+    lead, lead_rate = lead_wave()
+    bright, bright_rate = bright_lead_wave()
+    pulse, pulse_rate = pulse_lead_wave()
+    bell, bell_attack, bell_loop, bell_rate = bell_wave()
+    voice, voice_start, voice_loop, voice_rate = voice_wave()
+    bass, bass_attack, bass_loop, bass_rate = bass_wave()
+    pad, pad_rate = pad_wave()
+    stab, stab_rate = stab_wave()
+    airy, airy_start, airy_loop, airy_rate = airy_wave()
+    pad_right, pad_right_rate = pad_right_wave()
+    return [
+        pitched("Talix by Brumvel", lead, lead_rate, True, volume=54, envelope=LEAD_ENVELOPE, sustain=3,
+                fadeout=RELEASE, vibrato=LEAD_VIBRATO),
+        pitched("bright lead", bright, bright_rate, True, volume=48, envelope=LEAD_ENVELOPE, sustain=3,
+                fadeout=RELEASE, vibrato=LEAD_VIBRATO),
+        pitched("pulse lead", pulse, pulse_rate, True, volume=50, envelope=LEAD_ENVELOPE, sustain=3,
+                fadeout=RELEASE, vibrato=LEAD_VIBRATO),
+        pitched("bell", bell, bell_rate, (bell_attack, bell_loop), volume=44, panning=0xB0,
+                envelope=[(0, 64), (6, 46), (30, 26), (90, 10), (180, 0)], fadeout=RELEASE),
+        pitched("voice", voice, voice_rate, (voice_start, voice_loop), volume=22, panning=0xB0,
+                envelope=[(0, 48), (3, 64), (20, 58)], sustain=2, fadeout=RELEASE),
+        pitched("bass", bass, bass_rate, (bass_attack, bass_loop), volume=56,
+                envelope=[(0, 64), (4, 56), (14, 50)], sustain=2, fadeout=RELEASE),
+        pitched("pad", pad, pad_rate, True, volume=28, envelope=[(0, 40), (4, 56), (14, 64)], sustain=2,
+                fadeout=RELEASE),
+        pitched("stab", stab, stab_rate, True, volume=34, envelope=[(0, 64), (2, 50), (8, 30), (24, 20)],
+                sustain=3, fadeout=16000),
+        drum("kick", kick_wave(), 64),
+        drum("snare", snare_wave(), 58, 0x78),
+        drum("clap", clap_wave(), 60, 0x80),
+        drum("tom", tom_wave(), 48),
+        drum("hat", hat_wave(), 40, HAT_PAN),
+        drum("open hat", open_hat_wave(), 34, HAT_PAN),
+        drum("shaker", shaker_wave(), 30, SHAKER_PAN),
+        drum("tambourine", tambourine_wave(), 30, RIDE_PAN),
+        drum("crash", crash_wave(), 40, 0x48),
+        drum("ride", ride_wave(), 34, RIDE_PAN),
+        drum("reversed crash", reverse_crash_wave(), 40, 0x80),
+        drum("kick body", kick_layer_wave(), 64),
+        pitched("last hit", stab, stab_rate, True, volume=30, envelope=HIT_ENVELOPE, fadeout=RELEASE),
+        pitched("airy lead", airy, airy_rate, (airy_start, airy_loop), volume=40,
+                envelope=[(0, 56), (2, 64), (20, 60)], sustain=2, fadeout=RELEASE, vibrato=(0, 40, 3, 10)),
+        pitched("pad right", pad_right, pad_right_rate, True, volume=28, envelope=[(0, 40), (4, 56), (14, 64)],
+                sustain=2, fadeout=RELEASE),
+    ]
+
+
+DEFAULT_VOLUME = {}      # instrument number: its sample's volume, filled from instruments()

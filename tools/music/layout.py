@@ -1,0 +1,52 @@
+"""The module's fixed layout: timing, order list, channels and instrument numbers."""
+
+ROWS = 64
+BAR = 32                 # rows
+HALF_BAR = 16
+BEAT = 8
+STEP = 2                 # rows in a sixteenth note
+SPEED, TEMPO = 3, 121
+ORDERS = [0, 1, 4, 5, 6, 7, 8, 9, 2, 3] + list(range(10, 27))
+# Where a player that loops the module goes on after the end: the break,
+# from which the riser and the last chorus follow again. Nothing touches the
+# global volume, so the loop is heard at full level.
+RESTART = 15
+
+# Sixteen channels, each with one job. A chord is voiced open over three
+# channels (lowest, middle and top voice), for the held pad and for the stabs
+# alike. The kick is two layers struck together: the kick with its click on
+# KICKS (which also carries the toms) and its body alone, in phase, on
+# KICK_BODY, so that the body sums to twice the level one channel can reach.
+CHANNELS = 16
+(KICKS, BASS, PAD_LOW, PAD_MID, PAD_TOP, LEAD, SNARES, HATS, EXTRA, CYMBALS, ECHO, RIDE,
+ STAB_LOW, STAB_MID, STAB_TOP, KICK_BODY) = range(CHANNELS)
+PADS = (PAD_LOW, PAD_MID, PAD_TOP)
+STABS = (STAB_LOW, STAB_MID, STAB_TOP)
+
+(LEAD_SYNTH, BRIGHT_LEAD, SOLO_LEAD, BELL, VOICE, BASS_SYNTH, PAD, STAB,
+ KICK, SNARE, CLAP, TOM, HAT, OPEN_HAT, SHAKER, TAMBOURINE, CRASH, RIDE_CYMBAL, REVERSE_CRASH,
+ KICK_LAYER, HIT, AIRY, PAD_RIGHT) = range(1, 24)
+KICKS_INSTRUMENTS = {KICK, KICK_LAYER}
+DRUM_INSTRUMENTS = {KICK, SNARE, CLAP, TOM, HAT, OPEN_HAT, SHAKER, TAMBOURINE, CRASH, RIDE_CYMBAL,
+                    REVERSE_CRASH, KICK_LAYER}
+ROW_SECONDS = SPEED * 2.5 / TEMPO
+
+TONE_PORTA, SET_PANNING, SAMPLE_OFFSET = 0x3, 0x8, 0x9
+OFFSET_FRAMES = 256      # frames a step of 9xx skips
+SET_SPEED = 0xF
+PORTA_SPEED = 0x20       # 3xx: two semitones a tick, a quick scoop into the note
+# 8xx positions for pads, echoes and thrown stabs (kick, bass, lead and snare
+# stay centred). The players pan linearly: a voice hard to one side peaks 6 dB
+# higher there than centred, for 3 dB more loudness, so nothing is thrown
+# further out than this; the mix stays wide enough (side 12 dB under mid).
+WIDE_LEFT, WIDE_RIGHT = 0x40, 0xC0
+
+
+def vol(level):
+    """Volume-column 'set volume', 0..64."""
+    return 0x10 + max(0, min(64, int(round(level))))
+
+
+def vol_slide(step):
+    """Volume-column slide per tick: up for a positive step, down for a negative one."""
+    return (0x70 + step) if step > 0 else (0x60 - step)

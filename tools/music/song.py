@@ -1,0 +1,53 @@
+"""Every order's pattern, in playing order, and the stop at the end."""
+from .arrangement import breakdown, bridge, chorus, drop, intro, verse
+from .finale import break_and_riser, climax, outro
+from .harmony import chord_tones, pitch_class
+from .instruments import DEFAULT_VOLUME
+from .layout import CHANNELS, CYMBALS, DRUM_INSTRUMENTS, PAD, PAD_RIGHT, ROWS, SET_SPEED
+from .mix import dip_under_kicks, duck_under_kicks, hats_under_kicks
+from .writing import Pattern
+from .xm import KEY_OFF
+
+SECTIONS = ([intro] * 2 + [drop] + [verse] * 3 + [breakdown] * 2 + [chorus] * 4 + [bridge] * 3
+            + [break_and_riser] * 2 + [climax] * 8 + [outro] * 2)
+STOP_CHANNEL = CYMBALS
+HELD_OVER = (PAD, PAD_RIGHT)   # a pad's common tone ties over a change of chord
+
+
+def end_notes(patterns):
+    """Key-off every pitched note still sounding where its chord ends; a pad
+    voice whose note the next chord holds too (a common tone) rings on."""
+    for channel in range(CHANNELS):
+        pitch, instrument = None, 0
+        previous = None
+        for pattern in patterns:
+            for row in range(ROWS):
+                cell = pattern.cells[row][channel]
+                tones = chord_tones(pattern.order, row)
+                if (pitch is not None and tones != previous and cell[0] == 0
+                        and (instrument not in HELD_OVER or pitch_class(pitch) not in tones)):
+                    cell[0] = KEY_OFF
+                if cell[0] == KEY_OFF:
+                    pitch = None
+                elif cell[0]:
+                    instrument = cell[1] or instrument
+                    pitch = None if instrument in DRUM_INSTRUMENTS else cell[0]
+                previous = tones
+
+
+def compose(kit):
+    """Every order's pattern, in playing order, for the instruments `kit`.
+    The song stops by F00 on its very last row; nothing touches the global
+    volume: the last chord dies away by the instruments' own release."""
+    DEFAULT_VOLUME.update({number: inst.get("volume", 64) for number, inst in enumerate(kit, start=1)})
+    patterns = []
+    for order, section in enumerate(SECTIONS):
+        pattern = Pattern(order)
+        section(pattern, order)
+        patterns.append(pattern)
+    end_notes(patterns)
+    duck_under_kicks(patterns)
+    dip_under_kicks(patterns)
+    hats_under_kicks(patterns)
+    patterns[-1].put(ROWS - 1, STOP_CHANNEL, effect=SET_SPEED, parameter=0x00)
+    return patterns
