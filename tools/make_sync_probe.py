@@ -8,8 +8,9 @@ Usage: make_sync_probe.py OUT.xm"""
 import os
 import sys
 
+sys.dont_write_bytecode = True   # the package leaves no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xm import note, write_module  # noqa: E402
+from music.xm import note, write_module  # noqa: E402
 
 ORDERS, ROWS, CHANNELS = 27, 64, 2
 BURST_ORDER = 2
