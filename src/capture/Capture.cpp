@@ -6,6 +6,7 @@
 #include "capture/ContactSheet.h"
 #include "capture/FrameFiles.h"
 #include "capture/OfflineDemo.h"
+#include "capture/Progress.h"
 #include "capture/VideoPipe.h"
 #include "capture/VideoStream.h"
 #include "music/OfflineClock.h"
@@ -13,114 +14,14 @@
 #include <SFML/Graphics/Image.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <deque>
 #include <string>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-constexpr double ProgressSecondsApart = 0.25;   // terminal bar refresh
-constexpr int ProgressBarWidth = 30;            // characters
-
-bool stderrIsTerminal()
-{
-#if defined(_WIN32)
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(STDERR_FILENO) != 0;
-#endif
-}
 
 void reportError(const std::string& message)
 {
     std::fprintf(stderr, "demo-capture: %s\n", message.c_str());
-}
-
-constexpr double RateWindowSeconds = 10.0;     // the frame rate shown is that of the last this many seconds
-
-// Counts every simulated picture, written or not: those set the pace. With
-// --video a picture counts once ffmpeg has taken it, so that the rate is the
-// encoder's where the encoder is the slower, as at 3840 x 2160.
-struct Progress {
-    bool terminal = false;
-    std::uint64_t total = 0;
-    std::uint64_t done = 0;
-    int lastTenth = 0;
-    Clock::time_point start = Clock::now();
-    Clock::time_point lastDrawn;
-    std::deque<std::pair<Clock::time_point, std::uint64_t>> recent;   // (when, done), over the rate's window
-};
-
-double secondsBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double>(to - from).count();
-}
-
-// Pictures a second over the last RateWindowSeconds: the rate changes along
-// the demo and, at first, while ffmpeg fills its buffers.
-double recentRate(Progress& progress, Clock::time_point now)
-{
-    if (progress.recent.empty()) {
-        progress.recent.emplace_back(progress.start, 0);
-    }
-    progress.recent.emplace_back(now, progress.done);
-    while (progress.recent.size() > 2 && secondsBetween(progress.recent[1].first, now) >= RateWindowSeconds) {
-        progress.recent.pop_front();
-    }
-    const double seconds = secondsBetween(progress.recent.front().first, now);
-    return seconds > 0 ? static_cast<double>(progress.done - progress.recent.front().second) / seconds : 0.0;
-}
-
-void showProgress(Progress& progress)
-{
-    const Clock::time_point now = Clock::now();
-    if (progress.terminal) {
-        if (secondsBetween(progress.lastDrawn, now) < ProgressSecondsApart && progress.done != progress.total) {
-            return;
-        }
-        progress.lastDrawn = now;
-        const double fps = recentRate(progress, now);
-        const double left = fps > 0 ? static_cast<double>(progress.total - progress.done) / fps : 0.0;
-        const int filled =
-            static_cast<int>(ProgressBarWidth * progress.done / std::max<std::uint64_t>(progress.total, 1));
-        std::fprintf(stderr, "\r[%s%s] %llu/%llu frames  %.1f fps  %.0f s left ", std::string(filled, '#').c_str(),
-                     std::string(ProgressBarWidth - filled, '.').c_str(), static_cast<unsigned long long>(progress.done),
-                     static_cast<unsigned long long>(progress.total), fps, left);
-        return;
-    }
-    const int tenth = static_cast<int>(10 * progress.done / std::max<std::uint64_t>(progress.total, 1));
-    if (tenth > progress.lastTenth) {
-        progress.lastTenth = tenth;
-        const double fps = recentRate(progress, now);
-        std::fprintf(stderr, "demo-capture: %d%% (%llu of %llu frames, %.1f fps)\n", tenth * 10,
-                     static_cast<unsigned long long>(progress.done), static_cast<unsigned long long>(progress.total), fps);
-    }
-}
-
-// Ends the terminal's bar once every picture is out. The encoder may still be
-// at work on its last pictures, and with `encoding` that wait is shown.
-void endProgress(const Progress& progress, bool encoding)
-{
-    if (progress.terminal) {
-        std::fputs(encoding ? "\nffmpeg is finishing the video... " : "\n", stderr);
-    }
-}
-
-// The whole run's time, after the encoder's last word.
-void reportTotal(const Progress& progress, bool encoding)
-{
-    if (progress.terminal && encoding) {
-        std::fprintf(stderr, "done, %.0f s in all\n", secondsBetween(progress.start, Clock::now()));
-    }
 }
 
 // Why the off-screen demo did not start, as one line for the user.
