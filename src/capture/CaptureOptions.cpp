@@ -135,3 +135,8 @@ ParsedOptions parseCaptureOptions(int argc, const char* const* argv)
     }
     return parsed;
 }
+
+std::string frameRange(std::uint64_t from, std::uint64_t to)
+{
+    return std::to_string(from) + " to " + std::to_string(to);
+}

@@ -55,3 +55,16 @@ std::vector<std::string> encoderArguments(const std::string& videoFile, const st
                                        "-b:a", SoundBitrate, "-movflags", "+faststart", "--", asFileUrl(videoFile)});
     return arguments;
 }
+
+bool endedCleanly(const EncoderEnd& end)
+{
+    return end.reported && end.exited && end.code == 0;
+}
+
+std::string describeEnd(const EncoderEnd& end)
+{
+    if (!end.reported) {
+        return "ended, the system could not say how";
+    }
+    return end.exited ? "ended with status " + std::to_string(end.code) : "was ended by signal " + std::to_string(end.code);
+}
