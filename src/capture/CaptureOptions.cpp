@@ -33,7 +33,10 @@ const char CaptureUsage[] =
     "  --reference      with --bench: time the plain one-shape-at-a-time drawing too\n"
     "  --help           show this text\n"
     "\n"
-    "Exit status: 0 when done, 1 when no display can be opened, 2 on any other error.\n";
+    "Exit status: 0 when done, 1 when no display can be opened, 2 on any other error.\n"
+    "The video gets its name only once it is whole. Interrupted (Ctrl+C, SIGTERM,\n"
+    "SIGHUP), it stops ffmpeg, removes its temporary sound and the unfinished video\n"
+    "and ends by that signal; a second interruption ends it at once.\n";
 
 namespace {
 
