@@ -18,5 +18,10 @@ else()
 endif()
 
 file(WRITE "${OUTPUT}.tmp" "// Generated from ${INPUT} at build time; do not edit.\n#include \"Assets.h\"\n\n${body}")
-file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+# Rewritten only when the bytes change, so that nothing is recompiled for an
+# unchanged asset.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${OUTPUT}.tmp" "${OUTPUT}" RESULT_VARIABLE copied)
+if(NOT copied EQUAL 0)
+  message(FATAL_ERROR "Embed.cmake: could not write ${OUTPUT}")
+endif()
 file(REMOVE "${OUTPUT}.tmp")

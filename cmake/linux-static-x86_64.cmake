@@ -2,9 +2,11 @@
 # that tools/build-linux-static.sh makes, with the C++ runtime linked in:
 #   cmake -S . -B build-linux-static/demo -DCMAKE_TOOLCHAIN_FILE=cmake/linux-static-x86_64.cmake
 # LINUX_STATIC_DEPS_PREFIX names another dependency prefix. The compiler is
-# the machine's own; what stays shared is only what every desktop has: the C
-# library, libGL, X11 and its extensions, OpenAL and udev. Without this file
-# the build uses the machine's shared libraries, as always.
+# the machine's own: the script runs this build in its Debian 11 root, whose C
+# library is the oldest the program then needs. What stays shared is only what
+# every desktop has: the C library, libGL, X11 and its extensions, OpenAL and
+# udev. Without this file the build uses the machine's shared libraries, as
+# always.
 
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

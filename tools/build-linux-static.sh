@@ -1,33 +1,56 @@
 #!/usr/bin/env bash
 # Builds the demo for Linux x86_64 as one program that runs on a desktop that
-# has never had the project's libraries, into build-linux-static/demo/.
+# has never had the project's libraries, with glibc 2.31 (Debian 11, Ubuntu
+# 20.04) or newer, into build-linux-static/demo/.
 #
 #   tools/build-linux-static.sh              dependencies, then demo and
 #                                            demo-capture
 #   tools/build-linux-static.sh --deps-only  only the dependencies
 #
+# Everything is compiled in a Debian 11 (bullseye) root of its own,
+# build-linux-static/root, made once with debootstrap and reused: bullseye's
+# GCC 10 and its C library, so that the programs ask for nothing newer than
+# glibc 2.31 whichever Debian release the machine runs. The root's package
+# versions are in build-linux-static/root-packages.txt. Making it and building
+# in it (chroot) needs root: through sudo when not root. Nothing is mounted.
 # SFML 2.5.1 (graphics, window, system and audio), FreeType and libopenmpt
-# 0.6.9 are Debian 12's (bookworm's) own source packages, on Debian 12 and 13
-# alike, fetched and checked as the Windows build does (tools/debian-sources.sh)
-# and built once, statically, into build-linux-static/deps, with this
-# machine's compiler; the C++ runtime is linked in too.
-# The programs load only libraries every desktop has: the C library, OpenGL
-# (libGL), X11 and its extensions, OpenAL and udev. SFML's audio module keeps
-# its sound file readers, but the demo plays only through sf::SoundStream,
-# which never reaches them: the programs link without FLAC, Vorbis and Ogg.
-# Every file name of the build folder is mapped to a relative one in what the
-# compiler writes, so the programs do not depend on where the tree lies.
+# 0.6.9 are Debian 12's (bookworm's) own source packages at the versions
+# pinned in tools/debian-sources.sh, fetched and checked as the Windows build
+# does, and built once, statically, in the root; the C++ runtime is linked in
+# too. The programs load only libraries every desktop has: the C library,
+# OpenGL (libGL), X11 and its extensions, OpenAL and udev. SFML's audio module
+# keeps its sound file readers, but the demo plays only through
+# sf::SoundStream, which never reaches them: the programs link without FLAC,
+# Vorbis and Ogg. The tree is copied into the root at /talix, and that path is
+# mapped to a relative one in what the compiler writes.
 set -euo pipefail
 
 readonly script_name=build-linux-static.sh
 # shellcheck source-path=SCRIPTDIR source=debian-sources.sh
 . "$(dirname "$0")/debian-sources.sh"
 
+# The Debian release the programs are built on: its C library is the oldest
+# the programs run with.
+readonly root_suite=bullseye
+# What the build needs in the root, beyond debootstrap's minimal base.
+readonly root_packages=(
+    g++ cmake make pkg-config dpkg-dev xz-utils
+    libx11-dev libxrandr-dev libudev-dev libgl-dev libopenal-dev
+    libflac-dev libvorbis-dev libogg-dev
+)
+# The root's compiler and C library, recorded in every dependency's stamp.
+readonly root_toolchain_packages=(gcc-10 g++-10 libstdc++-10-dev libc6-dev binutils)
+# Where the tree is copied inside the root.
+readonly root_project=/talix
+
 deps_only=false
+in_root=false
 for argument in "$@"; do
     case "$argument" in
         --deps-only) deps_only=true ;;
-        -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        # Given by this script to itself, run inside the root.
+        --in-root) in_root=true ;;
+        -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) die "unknown argument '$argument' (try --help)" ;;
     esac
 done
@@ -35,14 +58,98 @@ done
 cd "$(dirname "$0")/.."
 readonly project=$PWD
 readonly out=$project/build-linux-static
-readonly apt_dir=$out/apt
+readonly toolchain=$project/cmake/linux-static-x86_64.cmake
+[ "$(uname -m)" = x86_64 ] || die "this builds x86_64 programs on an x86_64 machine; this one is $(uname -m)"
+jobs=$(nproc)
+readonly jobs
+
+# --- Outside the root: the root, the sources, the copy of the tree ----------
+if ! $in_root; then
+    readonly root=$out/root
+    readonly inner=$root$root_project/build-linux-static
+    readonly apt_dir=$out/apt
+    readonly sources_dir=$inner/sources
+    readonly stamps=$inner/stamps
+    readonly logs=$out/logs
+    tools/install-deps.sh $(cat tools/linux-static-packages.txt) || die "could not install the packages in tools/linux-static-packages.txt"
+    for tool in debootstrap chroot apt-get; do
+        command -v "$tool" >/dev/null || die "$tool is missing after installing tools/linux-static-packages.txt"
+    done
+    [ -r "$archive_keyring" ] || die "the Debian archive keyring $archive_keyring is missing"
+    as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || die "making the Debian $root_suite build root and building in it (chroot) needs root; run this as root"
+        as_root=(sudo)
+    fi
+    mkdir -p "$apt_dir" "$logs"
+
+    # The root is remade only when the suite, the archive or the package list
+    # changes; the stamp is written last, so a broken attempt is made again.
+    make_root() {
+        local url description start
+        url=$(archive_url)
+        [ -n "$url" ] || die "no apt source for a Debian release (main) in /etc/apt/sources.list or /etc/apt/sources.list.d"
+        description="$root_suite $url minbase ${root_packages[*]}"
+        if [ -f "$out/root.stamp" ] && [ "$(cat "$out/root.stamp")" = "$description" ]; then
+            echo "Debian $root_suite build root: already made"
+            return 0
+        fi
+        start=$SECONDS
+        echo "Making the Debian $root_suite build root in $root from $url (a few minutes, once)"
+        rm -f "$out/root.stamp" "$out/root-packages.txt" "$logs/root.log"
+        "${as_root[@]}" rm -rf "$root"
+        run_logged root "${as_root[@]}" debootstrap --variant=minbase --keyring="$archive_keyring" \
+            --include="$(IFS=,; echo "${root_packages[*]}")" "$root_suite" "$root" "$url"
+        "${as_root[@]}" chroot "$root" dpkg-query -W -f '${Package} ${Version}\n' >"$out/root-packages.txt"
+        echo "$description" >"$out/root.stamp"
+        echo "Debian $root_suite build root made in $((SECONDS - start)) s"
+    }
+
+    started=$SECONDS
+    make_root
+    "${as_root[@]}" mkdir -p "$root$root_project"
+    "${as_root[@]}" chown "$(id -u):$(id -g)" "$root$root_project"
+    mkdir -p "$sources_dir" "$stamps"
+    fetch_sources
+    # The tree as it stands, with its files' times, so that the build in the
+    # root remakes only what changed.
+    for part in CMakeLists.txt cmake src assets tools; do
+        rm -rf "${root:?}$root_project/$part"
+        cp -a "$part" "$root$root_project/"
+    done
+    in_root_arguments=(--in-root)
+    $deps_only && in_root_arguments+=(--deps-only)
+    "${as_root[@]}" chroot --userspec="$(id -u):$(id -g)" "$root" /usr/bin/env -i \
+        PATH=/usr/bin:/bin HOME=/tmp LC_ALL=C ${SOURCE_DATE_EPOCH:+SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH} \
+        bash "$root_project/tools/build-linux-static.sh" "${in_root_arguments[@]}" ||
+        die "the build in the Debian $root_suite root failed (logs in $inner/logs)"
+    # What the release reads beside the programs: the stamps and the
+    # dependencies' unpacked sources (their licences).
+    for part in stamps src; do
+        [ -L "$out/$part" ] || rm -rf "${out:?}/$part"
+        ln -sfn "root$root_project/build-linux-static/$part" "$out/$part"
+    done
+    # Left by the build on this machine's own compiler, before the root.
+    rm -rf "$out/deps" "$out/deps-build" "$out/sources"
+    echo "Built in the Debian $root_suite root in $((SECONDS - started)) s"
+    $deps_only && exit 0
+    # The programs only: the build folder is the root's.
+    [ -f "$out/demo/CMakeCache.txt" ] && rm -rf "$out/demo"
+    mkdir -p "$out/demo"
+    for program in demo demo-capture; do
+        cp -p "$inner/demo/$program" "$out/demo/$program"
+    done
+    echo "Linux programs in $out/demo: demo, demo-capture"
+    exit 0
+fi
+
+# --- Inside the root ---------------------------------------------------------
 readonly sources_dir=$out/sources
 readonly src_dir=$out/src
 readonly work_dir=$out/deps-build
 readonly prefix=$out/deps
 readonly stamps=$out/stamps
 readonly logs=$out/logs
-readonly toolchain=$project/cmake/linux-static-x86_64.cmake
 # Paths of the tree never reach the objects: the same sources give the same
 # bytes wherever they are built.
 readonly path_flags="-ffile-prefix-map=$project=."
@@ -50,20 +157,17 @@ target_cmake_options=(-DCMAKE_C_FLAGS="$path_flags" -DCMAKE_CXX_FLAGS="$path_fla
 target_configure_options=()
 target_configure_env=()
 readonly target_compile_flags=$path_flags
-jobs=$(nproc)
-readonly jobs
+target_compiler=$(dpkg-query -W -f '${Package} ${Version}\n' "${root_toolchain_packages[@]}" | paste -sd ' ')
+readonly target_compiler
 
-[ "$(uname -m)" = x86_64 ] || die "this builds x86_64 programs on an x86_64 machine; this one is $(uname -m)"
-tools/install-deps.sh $(cat tools/linux-static-packages.txt) || die "could not install the packages in tools/linux-static-packages.txt"
-for tool in gcc g++ cmake make dpkg-source apt-get pkg-config; do
-    command -v "$tool" >/dev/null || die "$tool is missing after installing tools/linux-static-packages.txt"
+for tool in gcc g++ cmake make dpkg-source pkg-config; do
+    command -v "$tool" >/dev/null || die "$tool is missing in the root"
 done
-[ -r "$archive_keyring" ] || die "the Debian archive keyring $archive_keyring is missing"
-mkdir -p "$apt_dir" "$sources_dir" "$src_dir" "$work_dir" "$prefix" "$stamps" "$logs"
+mkdir -p "$sources_dir" "$src_dir" "$work_dir" "$prefix" "$stamps" "$logs"
 
 build_sfml() {
     local dsc version options description
-    dsc=$(checked_dsc libsfml "$sfml_upstream")
+    dsc=$(pinned_dsc libsfml)
     version=$(debian_version "$dsc")
     options=(
         -DCMAKE_BUILD_TYPE=Release
@@ -98,7 +202,6 @@ build_sfml() {
 }
 
 started=$SECONDS
-fetch_sources
 build_freetype
 build_sfml
 build_openmpt

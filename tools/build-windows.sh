@@ -58,11 +58,14 @@ for tool in "$triplet-gcc-posix" "$triplet-g++-posix" "$triplet-windres" "$tripl
     command -v "$tool" >/dev/null || die "$tool is missing after installing tools/windows-packages.txt"
 done
 [ -r "$archive_keyring" ] || die "the Debian archive keyring $archive_keyring is missing"
+# The cross compiler and the MinGW-w64 runtime it links in, by their packages.
+target_compiler=$(dpkg-query -W -f '${Package} ${Version}\n' g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev | paste -sd ' ')
+readonly target_compiler
 mkdir -p "$apt_dir" "$sources_dir" "$src_dir" "$work_dir" "$prefix" "$stamps" "$logs"
 
 build_sfml() {
     local dsc version options description
-    dsc=$(checked_dsc libsfml "$sfml_upstream")
+    dsc=$(pinned_dsc libsfml)
     version=$(debian_version "$dsc")
     # SFML_USE_SYSTEM_DEPS: Debian's tarball drops SFML's prebuilt Windows
     # libraries, which the install step would otherwise copy; FreeType comes

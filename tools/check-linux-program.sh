@@ -15,6 +15,9 @@
 #    is loaded by one of the allowed libraries itself (libGL's libGLdispatch,
 #    libX11's libxcb, OpenAL's own dependencies...): those come with the
 #    system's packages, whatever distribution it is.
+# 4. It asks for no C library symbol version newer than glibc 2.31 (Debian 11,
+#    Ubuntu 20.04), the oldest the release runs on; the symbols that do are
+#    named.
 # The minimum C library is the highest GLIBC_x.y version the program asks for.
 # Exit status: 0 when all holds, 1 otherwise, 2 on wrong use.
 set -euo pipefail
@@ -29,6 +32,9 @@ readonly allowed=(
     libopenal.so.1
     libudev.so.1
 )
+
+# The oldest C library the program must start with.
+readonly oldest_glibc=2.31
 
 usage() { echo "usage: check-linux-program.sh [--min-glibc] PROGRAM" >&2; exit 2; }
 min_glibc_only=false
@@ -65,6 +71,19 @@ needed=$(readelf --dynamic --wide "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$
 for library in $needed; do
     is_allowed "$library" || fail "needs $library, which is not on the list of libraries every desktop has"
 done
+
+# The symbols that ask for GLIBC_VERSION, as "name" lines.
+symbols_of_version() {
+    objdump -T "$program" | awk -v wanted="GLIBC_$1" '
+        { for (i = 1; i < NF; ++i) { field = $i; gsub(/[()]/, "", field); if (field == wanted) { print $NF; next } } }'
+}
+too_new=()
+for version in $glibc_versions; do
+    [ "$(printf '%s\n' "$oldest_glibc" "$version" | sort -V | tail -n 1)" = "$oldest_glibc" ] && continue
+    too_new+=("GLIBC_$version ($(symbols_of_version "$version" | sort -u | paste -sd ' '))")
+done
+[ ${#too_new[@]} -eq 0 ] ||
+    fail "asks for glibc $min_glibc, newer than $oldest_glibc, the oldest it must run on: ${too_new[*]}"
 
 runtime_versions=$(readelf --version-info --wide "$program" | grep -o 'Name: \(GLIBCXX\|CXXABI\|GCC\)_[0-9.]*' | sed 's/^Name: //' | sort -u | tr '\n' ' ' || true)
 [ -z "$runtime_versions" ] || fail "asks for the shared C++ runtime or libgcc: $runtime_versions"

@@ -12,18 +12,25 @@
 # they are installed), stamps and logs; jobs (parallel build jobs); and for
 # its target: the arrays target_cmake_options (added to every CMake
 # configuration), target_configure_options and target_configure_env (added to
-# libopenmpt's configure and its environment), and target_compile_flags
-# (added to every compilation, and recorded in every stamp; may be empty).
+# libopenmpt's configure and its environment), target_compile_flags
+# (added to every compilation, and recorded in every stamp; may be empty) and
+# target_compiler (the compiler's and C library's package versions, recorded
+# in every stamp: another compiler builds the dependencies again).
 
 # Suite whose source packages hold the versions the builds are made and tested
 # with, on Debian 12 and 13 alike.
 readonly debian_suite=bookworm
 readonly archive_keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-# Upstream versions the builds were proven with; another version is refused
-# rather than built by surprise.
-readonly sfml_upstream=2.5.1
-readonly openmpt_upstream=0.6.9
-readonly freetype_upstream=2.12.1
+# The source packages the builds take, "PACKAGE VERSION SHA-256", the last
+# the hash of the package's .dsc file, which holds the hashes of all its other
+# files: the same inputs on every machine and in every later build. When the
+# archive has moved on to another version, the fetch stops and says so rather
+# than build something else; taking the new version is a change to these lines.
+readonly pinned_sources=(
+    "libsfml 2.5.1+dfsg-2 1c257034ab392948e77ddaae31a8ac3ef8f3daf74605e68b7cfab2bb7131854c"
+    "freetype 2.12.1+dfsg-5+deb12u4 eead829b4bc79107e8e79c4da006110dffe264f9d48b3ba02f76cf7e84b64389"
+    "libopenmpt 0.6.9-1 f0504c2883443edfe81df5a8940b281707a223304f68dc2d53b37b617cc1e557"
+)
 
 die() { echo "$script_name: $*" >&2; exit 1; }
 
@@ -103,8 +110,8 @@ fetch_sources() {
     url=$(archive_url)
     [ -n "$url" ] || die "no apt source for a Debian release (main) in /etc/apt/sources.list or /etc/apt/sources.list.d"
     [[ "$url" =~ ^https?://[A-Za-z0-9._~:/%+-]+$ ]] || die "the archive URL '$url' from the apt sources is not a plain http(s) URL"
-    local stamp=$stamps/sources
-    [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$debian_suite $url" ] && return 0
+    local stamp=$stamps/sources stamp_text="$debian_suite $url ${pinned_sources[*]}"
+    [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ] && return 0
     echo "Fetching the source packages of Debian $debian_suite from $url"
     rm -f "$stamp"
     rm -rf "$apt_dir" "$sources_dir"
@@ -117,8 +124,54 @@ fetch_sources() {
         -o "Dir::Cache=$apt_dir/cache"
     )
     run_logged apt-update apt-get -q "${apt_options[@]}" update
-    (cd "$sources_dir" && run_logged apt-source apt-get -q "${apt_options[@]}" source --download-only libsfml freetype libopenmpt)
-    echo "$debian_suite $url" >"$stamp"
+    local indexes
+    indexes=$(apt-get "${apt_options[@]}" indextargets --format '$(FILENAME)' 'Created-By: Sources')
+    [ -n "$indexes" ] || die "apt fetched no Sources index of Debian $debian_suite from $url (see $logs/apt-update.log)"
+    # shellcheck disable=SC2086
+    check_pins < <(/usr/lib/apt/apt-helper cat-file $indexes)
+    local wanted=() pin package version
+    for pin in "${pinned_sources[@]}"; do
+        read -r package version _ <<<"$pin"
+        wanted+=("$package=$version")
+    done
+    (cd "$sources_dir" && run_logged apt-source apt-get -q "${apt_options[@]}" source --download-only "${wanted[@]}")
+    echo "$stamp_text" >"$stamp"
+}
+
+# "PACKAGE VERSION SHA-256" of every source package in a Sources index read
+# from standard input, the hash that of its .dsc file.
+index_dscs() {
+    awk '
+        /^[^ \t]/ { field = $1 }
+        /^Package:/ { package = $2 }
+        /^Version:/ { version = $2 }
+        field == "Checksums-Sha256:" && /^[ \t]/ && $3 ~ /\.dsc$/ { sha = $1 }
+        /^[ \t]*$/ { if (package != "") print package, version, sha; package = version = sha = field = "" }
+        END { if (package != "") print package, version, sha }'
+}
+
+# Stops unless the Sources index read from standard input holds every pinned
+# source package at its pinned version and .dsc hash.
+check_pins() {
+    local available pin package version sha found archive_sha
+    available=$(index_dscs)
+    for pin in "${pinned_sources[@]}"; do
+        read -r package version sha <<<"$pin"
+        found=$(printf '%s\n' "$available" | awk -v package="$package" '$1 == package { print $2, $3 }')
+        [ -n "$found" ] || die "the archive's $debian_suite has no source package $package (pinned at $version); nothing was built"
+        archive_sha=$(printf '%s\n' "$found" | awk -v version="$version" '$1 == version { print $2; exit }')
+        if [ -z "$archive_sha" ]; then
+            die "the archive has moved on: $package is pinned at $version, but Debian $debian_suite now has" \
+                "$(printf '%s\n' "$found" | awk '{ print $1 }' | paste -sd ' ') and no longer the pinned version;" \
+                "nothing was built from other sources. To take the new version, review its changes and put its" \
+                "version and its .dsc's SHA-256 (from the archive's Sources index, or sha256sum of the .dsc" \
+                "that apt-get source fetches) in pinned_sources in tools/debian-sources.sh; the dependencies are" \
+                "then built again and the programs' bytes change"
+        fi
+        [ "$archive_sha" = "$sha" ] ||
+            die "the archive's $package $version has a .dsc with SHA-256 $archive_sha, not the pinned $sha:" \
+                "the same version with other contents; nothing was built. Find out why before changing the pin"
+    done
 }
 
 # The one .dsc file of a source package in sources/.
@@ -146,17 +199,18 @@ debian_version() {
     sed -n 's/^Version: *//p' "$1"
 }
 
-# Upstream part of a .dsc's Version field: 2.5.1+dfsg-2 gives 2.5.1.
-upstream_version() {
-    debian_version "$1" | sed 's/^[0-9]*://; s/[-+~].*$//'
-}
-
-# The .dsc of PACKAGE in sources/, refused unless its upstream version is
-# UPSTREAM.
-checked_dsc() {
-    local dsc
+# The .dsc of PACKAGE in sources/, refused unless it is the pinned version
+# with the pinned hash.
+pinned_dsc() {
+    local pin package version sha dsc
+    for pin in "${pinned_sources[@]}"; do
+        read -r package version sha <<<"$pin"
+        [ "$package" = "$1" ] && break
+    done
+    [ "$package" = "$1" ] || die "no pinned version of $1 in tools/debian-sources.sh"
     dsc=$(dsc_of "$1")
-    [ "$(upstream_version "$dsc")" = "$2" ] || die "$1 $(debian_version "$dsc") is not the expected $2"
+    [ "$(debian_version "$dsc")" = "$version" ] || die "$dsc is $1 $(debian_version "$dsc"), not the pinned $version"
+    [ "$(sha256sum <"$dsc" | awk '{ print $1 }')" = "$sha" ] || die "$dsc has not the pinned SHA-256 $sha"
     echo "$dsc"
 }
 
@@ -176,7 +230,7 @@ cmake_install() {
 # take it (SFML's text needs only the core).
 build_freetype() {
     local dsc version options description
-    dsc=$(checked_dsc freetype "$freetype_upstream")
+    dsc=$(pinned_dsc freetype)
     version=$(debian_version "$dsc")
     options=(
         -DCMAKE_BUILD_TYPE=Release
@@ -184,7 +238,7 @@ build_freetype() {
         -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
     )
-    description="freetype $version ${options[*]}${target_compile_flags:+ $target_compile_flags}"
+    description="freetype $version ${options[*]}${target_compile_flags:+ $target_compile_flags} compiler $target_compiler"
     if is_built freetype "$description"; then
         echo "freetype $version: already built"
         return 0
@@ -202,7 +256,7 @@ build_freetype() {
 # compressed sample formats, no player, no sound output).
 build_openmpt() {
     local dsc version options description
-    dsc=$(checked_dsc libopenmpt "$openmpt_upstream")
+    dsc=$(pinned_dsc libopenmpt)
     version=$(debian_version "$dsc")
     options=(
         "${target_configure_options[@]}"
@@ -214,7 +268,7 @@ build_openmpt() {
     # Without -g: configure's default flags add debug information that makes
     # the static library 130 MB and every program linked with it 100 MB.
     local compile_flags="-O2${target_compile_flags:+ $target_compile_flags}"
-    description="libopenmpt $version ${options[*]} flags $compile_flags"
+    description="libopenmpt $version ${options[*]} flags $compile_flags compiler $target_compiler"
     if is_built openmpt "$description"; then
         echo "libopenmpt $version: already built"
         return 0

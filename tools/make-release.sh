@@ -24,7 +24,7 @@ readonly script_name=make-release.sh
 die() { echo "$script_name: $*" >&2; exit 1; }
 
 # --- The tune -------------------------------------------------------------------
-# As README's Music section tells it; the music is reworked apart from the
+# As docs/music.md tells it; the music is reworked apart from the
 # code, so these lines are the ones to update when it changes. A section is
 # "m:ss what happens", one line of the nfo (at most 72 characters).
 readonly tune_style="a synth-pop tune in D minor at 121 BPM that lifts a whole tone to E minor for its last chorus"
@@ -150,7 +150,9 @@ freetype_years=$(sed -n 's/^Copyright (C) \([0-9-]*\) by.*/\1/p' "$sources/freet
 min_glibc=$(tools/check-linux-program.sh --min-glibc "$stage/talix-linux-x86_64")
 linux_needs=$(readelf --dynamic --wide "$stage/talix-linux-x86_64" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | tr '\n' ' ')
 windows_imports=$("$triplet-objdump" -p "$stage/talix.exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -uf | tr '\n' ' ')
-build_release=$( (. /etc/os-release && echo "$PRETTY_NAME") )
+# The Linux program is built in tools/build-linux-static.sh's own Debian root,
+# whatever this machine runs.
+build_release=$( (. "$project/build-linux-static/root/etc/os-release" && echo "$PRETTY_NAME") )
 
 # A paragraph of TEXT folded to 78 columns, each line indented by INDENT spaces.
 para() {

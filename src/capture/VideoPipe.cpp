@@ -6,7 +6,7 @@
 
 namespace {
 
-// Measured on this content (README, Performance): the video site's two
+// Measured on this content (docs/performance.md): the video site's two
 // B-frames in a row cost nothing; its closed groups of half a second cost 4 %
 // in size and 7 % in encoding time, so the groups stay closed (x264's
 // default) at x264's default length. The quality factor is half a step above
