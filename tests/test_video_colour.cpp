@@ -106,7 +106,12 @@ TEST(CaptureVideo, OddSidesConvertEveryRowAndColumn)
     // Flat, every sample is the colour's, the last chroma column and row too;
     // the last luma row and column are converted like any other.
     const sf::Color white = sf::Color::White;
-    for (const auto& [width, height] : {std::pair{5u, 3u}, {3u, 5u}, {7u, 2u}, {2u, 7u}, {1u, 1u}}) {
+    struct Size {
+        unsigned width, height;
+    };
+    for (const Size sides : {Size{5, 3}, Size{3, 5}, Size{7, 2}, Size{2, 7}, Size{1, 1}}) {
+        const unsigned width = sides.width;
+        const unsigned height = sides.height;
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         const Converted border = flat(width, height, BorderColor);
         ASSERT_EQ(std::size_t(width) * height + 2 * std::size_t((width + 1) / 2) * ((height + 1) / 2),
