@@ -4,6 +4,7 @@
 #include "capture/Interruption.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
