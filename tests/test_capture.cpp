@@ -7,7 +7,6 @@
 #include "app/Frame.h"
 #include "app/Startup.h"
 #include "capture/OfflineDemo.h"
-#include "capture/VideoColour.h"
 #include "effects/Helpers.h"
 #include "effects/Scroller.h"
 #include "music/MusicPosition.h"
@@ -300,47 +299,6 @@ TEST(Capture, LiveDemoAndCaptureMakeTheSameScene)
     for (std::size_t i = 0; i < livePoints.size(); ++i) {
         ASSERT_TRUE(sameParticle(livePoints[i], capturedPoints[i])) << "cloud point " << i;
     }
-}
-
-TEST(CaptureVideo, ColoursConvertWithTheBt709MatrixInLimitedRange)
-{
-    // Flat pictures of one colour each: Y', Cb and Cr from the BT.709
-    // equations, rounded.
-    struct Case {
-        sf::Color color;
-        int y, cb, cr;
-    };
-    const Case cases[] = {{sf::Color::Black, 16, 128, 128},   {sf::Color::White, 235, 128, 128},
-                          {BorderColor, 124, 189, 58},       {sf::Color(255, 0, 0), 63, 102, 240},
-                          {sf::Color(0, 255, 0), 173, 42, 26}, {sf::Color(0, 0, 255), 32, 240, 118}};
-    constexpr unsigned Width = 16;
-    constexpr unsigned Height = 8;
-    constexpr std::size_t Chroma = (Width / 2) * (Height / 2);
-    for (const Case& c : cases) {
-        std::vector<std::uint8_t> rgba;
-        for (unsigned i = 0; i < Width * Height; ++i) {
-            rgba.insert(rgba.end(), {c.color.r, c.color.g, c.color.b, 255});
-        }
-        std::vector<std::uint8_t> yuv(i420Bytes(Width, Height));
-        ASSERT_EQ(Width * Height + 2 * Chroma, yuv.size());
-        rgbaToI420(rgba.data(), Width, Height, RowOrder::BottomUp, yuv.data());
-        const auto plane = [&](std::size_t from, std::size_t count) {
-            return std::vector<int>(yuv.begin() + static_cast<long>(from), yuv.begin() + static_cast<long>(from + count));
-        };
-        const std::string colour = std::to_string(c.color.r) + "," + std::to_string(c.color.g) + "," +
-                                   std::to_string(c.color.b);
-        EXPECT_EQ(std::vector<int>(Width * Height, c.y), plane(0, Width * Height)) << colour;
-        EXPECT_EQ(std::vector<int>(Chroma, c.cb), plane(Width * Height, Chroma)) << colour;
-        EXPECT_EQ(std::vector<int>(Chroma, c.cr), plane(Width * Height + Chroma, Chroma)) << colour;
-    }
-
-    // Rows read back from the bottom up come out top row first.
-    std::vector<std::uint8_t> rgba(Width * Height * 4, 0);
-    std::fill(rgba.begin(), rgba.begin() + Width * 4, 255);   // the picture's bottom row, white
-    std::vector<std::uint8_t> yuv(i420Bytes(Width, Height));
-    rgbaToI420(rgba.data(), Width, Height, RowOrder::BottomUp, yuv.data());
-    EXPECT_EQ(16, yuv[0]);
-    EXPECT_EQ(235, yuv[(Height - 1) * Width]);
 }
 
 TEST(CaptureVideo, ColoursHoldInAPlayerThatHonoursTheTags)

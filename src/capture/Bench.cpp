@@ -58,10 +58,15 @@ BenchTimes timePictures(const CaptureOptions& options, std::uint64_t last, bool 
     while (demo.frame < last && !demo.state.closeCue) {
         // The music is rendered before the clock starts: only drawing is timed.
         renderUntil(demo.clock.music, (demo.frame + 1) * SamplesPerFrame);
+        const std::uint64_t frame = demo.frame + 1;
+        const bool timed = frame >= options.first && (frame - options.first) % options.every == 0;
+        if (timed) {
+            // The driver may still be drawing the frames before, untimed.
+            glFinish();
+        }
         const Clock::time_point started = Clock::now();
         drawNextPicture(demo);
-        const std::uint64_t frame = demo.frame;
-        if (frame >= options.first && (frame - options.first) % options.every == 0) {
+        if (timed) {
             glFinish();
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
             times.stretches[stretchOf(demo.state)].push_back(ms);

@@ -5,122 +5,26 @@
 #include "capture/Bench.h"
 #include "capture/ContactSheet.h"
 #include "capture/FrameFiles.h"
+#include "capture/Interruption.h"
 #include "capture/OfflineDemo.h"
-#include "capture/VideoPipe.h"
-#include "capture/VideoStream.h"
+#include "capture/Progress.h"
+#include "capture/VideoRun.h"
 #include "music/OfflineClock.h"
 
 #include <SFML/Graphics/Image.hpp>
 
 #include <algorithm>
-#include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <deque>
+#include <filesystem>
 #include <string>
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include <system_error>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-constexpr double ProgressSecondsApart = 0.25;   // terminal bar refresh
-constexpr int ProgressBarWidth = 30;            // characters
-
-bool stderrIsTerminal()
-{
-#if defined(_WIN32)
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(STDERR_FILENO) != 0;
-#endif
-}
 
 void reportError(const std::string& message)
 {
     std::fprintf(stderr, "demo-capture: %s\n", message.c_str());
-}
-
-constexpr double RateWindowSeconds = 10.0;     // the frame rate shown is that of the last this many seconds
-
-// Counts every simulated picture, written or not: those set the pace. With
-// --video a picture counts once ffmpeg has taken it, so that the rate is the
-// encoder's where the encoder is the slower, as at 3840 x 2160.
-struct Progress {
-    bool terminal = false;
-    std::uint64_t total = 0;
-    std::uint64_t done = 0;
-    int lastTenth = 0;
-    Clock::time_point start = Clock::now();
-    Clock::time_point lastDrawn;
-    std::deque<std::pair<Clock::time_point, std::uint64_t>> recent;   // (when, done), over the rate's window
-};
-
-double secondsBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double>(to - from).count();
-}
-
-// Pictures a second over the last RateWindowSeconds: the rate changes along
-// the demo and, at first, while ffmpeg fills its buffers.
-double recentRate(Progress& progress, Clock::time_point now)
-{
-    if (progress.recent.empty()) {
-        progress.recent.emplace_back(progress.start, 0);
-    }
-    progress.recent.emplace_back(now, progress.done);
-    while (progress.recent.size() > 2 && secondsBetween(progress.recent[1].first, now) >= RateWindowSeconds) {
-        progress.recent.pop_front();
-    }
-    const double seconds = secondsBetween(progress.recent.front().first, now);
-    return seconds > 0 ? static_cast<double>(progress.done - progress.recent.front().second) / seconds : 0.0;
-}
-
-void showProgress(Progress& progress)
-{
-    const Clock::time_point now = Clock::now();
-    if (progress.terminal) {
-        if (secondsBetween(progress.lastDrawn, now) < ProgressSecondsApart && progress.done != progress.total) {
-            return;
-        }
-        progress.lastDrawn = now;
-        const double fps = recentRate(progress, now);
-        const double left = fps > 0 ? static_cast<double>(progress.total - progress.done) / fps : 0.0;
-        const int filled =
-            static_cast<int>(ProgressBarWidth * progress.done / std::max<std::uint64_t>(progress.total, 1));
-        std::fprintf(stderr, "\r[%s%s] %llu/%llu frames  %.1f fps  %.0f s left ", std::string(filled, '#').c_str(),
-                     std::string(ProgressBarWidth - filled, '.').c_str(), static_cast<unsigned long long>(progress.done),
-                     static_cast<unsigned long long>(progress.total), fps, left);
-        return;
-    }
-    const int tenth = static_cast<int>(10 * progress.done / std::max<std::uint64_t>(progress.total, 1));
-    if (tenth > progress.lastTenth) {
-        progress.lastTenth = tenth;
-        const double fps = recentRate(progress, now);
-        std::fprintf(stderr, "demo-capture: %d%% (%llu of %llu frames, %.1f fps)\n", tenth * 10,
-                     static_cast<unsigned long long>(progress.done), static_cast<unsigned long long>(progress.total), fps);
-    }
-}
-
-// Ends the terminal's bar once every picture is out. The encoder may still be
-// at work on its last pictures, and with `encoding` that wait is shown.
-void endProgress(const Progress& progress, bool encoding)
-{
-    if (progress.terminal) {
-        std::fputs(encoding ? "\nffmpeg is finishing the video... " : "\n", stderr);
-    }
-}
-
-// The whole run's time, after the encoder's last word.
-void reportTotal(const Progress& progress, bool encoding)
-{
-    if (progress.terminal && encoding) {
-        std::fprintf(stderr, "done, %.0f s in all\n", secondsBetween(progress.start, Clock::now()));
-    }
 }
 
 // Why the off-screen demo did not start, as one line for the user.
@@ -133,6 +37,43 @@ std::string startFailure(OfflineStart start)
     case OfflineStart::Ready: break;
     }
     return "";
+}
+
+// What an early end leaves of what was asked for, as clauses to follow its cause.
+std::string whatIsLeft(const CaptureOptions& options, std::uint64_t last, std::uint64_t pngThrough,
+                       const VideoRun& video)
+{
+    std::string left;
+    if (!options.outDir.empty()) {
+        left += pngThrough >= options.first ? "; frames " + frameRange(options.first, pngThrough) + " of " +
+                                                  frameRange(options.first, last) + " are in '" + options.outDir + "'"
+                                            : "; no frame was written to '" + options.outDir + "'";
+    }
+    if (!options.videoFile.empty() && !video.whole) {
+        left += "; no video was written";
+    }
+    if (!options.sheetFile.empty()) {
+        left += "; no contact sheet was written";
+    }
+    return left;
+}
+
+std::string signalName(int signal)
+{
+    switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+#if defined(SIGHUP)
+    case SIGHUP: return "SIGHUP";
+#endif
+    default: return "signal " + std::to_string(signal);
+    }
+}
+
+[[noreturn]] void endInterrupted(const std::string& left)
+{
+    reportError("interrupted by " + signalName(interruption()) + left);
+    endByInterruption(interruption());
 }
 
 }
@@ -168,15 +109,28 @@ int runCapture(const CaptureOptions& options)
     if (options.bench) {
         return runBench(options, last);
     }
+    catchInterruptions();
     if (!options.outDir.empty() && !makeOutputFolder(options.outDir)) {
         reportError("cannot write to folder '" + options.outDir + "'");
         return CaptureFailed;
     }
-    if (!options.videoFile.empty() && !videoEncoderAvailable()) {
-        reportError("ffmpeg was not found; it is needed for --video (on Debian, the package ffmpeg)");
-        return CaptureFailed;
+    if (!options.videoFile.empty()) {
+        if (!videoEncoderAvailable()) {
+            reportError("ffmpeg was not found; it is needed for --video (on Debian, the package ffmpeg)");
+            return CaptureFailed;
+        }
+        const std::filesystem::path folder = std::filesystem::path(options.videoFile).parent_path();
+        std::error_code error;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+            reportError("cannot write '" + options.videoFile + "': there is no folder '" + folder.string() + "'");
+            return CaptureFailed;
+        }
     }
+    VideoRun video;
     if (!options.outDir.empty() && !writeAudio(options.outDir + "/audio.wav", first, last)) {
+        if (interruption() != 0) {
+            endInterrupted(whatIsLeft(options, last, 0, video));
+        }
         reportError("cannot write '" + options.outDir + "/audio.wav'");
         return CaptureFailed;
     }
@@ -195,83 +149,77 @@ int runCapture(const CaptureOptions& options)
         reportError("cannot create the contact sheet");
         return CaptureFailed;
     }
-    VideoPipe* video = nullptr;
-    VideoStream stream;
-    const std::string videoAudio = options.videoFile + ".audio.wav";
     if (!options.videoFile.empty()) {
-        if (writeAudio(videoAudio, first, last)) {
-            video = startVideo(options.videoFile, videoAudio, size.x, size.y);
+        const std::string failure = startVideoRun(video, options, last, size);
+        if (!failure.empty() && interruption() != 0) {
+            endInterrupted(whatIsLeft(options, last, 0, video));
         }
-        if (video == nullptr) {
-            std::remove(videoAudio.c_str());
-            reportError("cannot start ffmpeg for '" + options.videoFile + "'");
+        if (!failure.empty()) {
+            reportError(failure);
             return CaptureFailed;
         }
-        startVideoStream(stream, *video, size.x, size.y);
     }
     Progress progress;
     progress.terminal = stderrIsTerminal();
     progress.total = last;
-    std::uint64_t lastWritten = 0;
-    std::string failure;   // the first thing that went wrong, said once at the end
+    std::uint64_t pngThrough = 0;   // the last frame written as a PNG file
+    std::string failure;            // the first thing that went wrong, said once at the end
+    bool encoderStopped = false;    // ffmpeg stopped taking pictures: finishing the video says why
 
     // --- Picture loop ------------------------------------------------------------
     // With --video the picture is read back and handed to the stream's worker,
     // which converts and writes it while the next one is drawn.
-    while (failure.empty() && demo.frame < last && !demo.state.closeCue) {
+    while (failure.empty() && !encoderStopped && interruption() == 0 && demo.frame < last && !demo.state.closeCue) {
         drawNextPicture(demo);
         const std::uint64_t frame = demo.frame;
         const bool chosen = frame >= first && (frame - first) % options.every == 0;
-        if (chosen && video != nullptr) {
-            std::uint8_t* slot = freeVideoSlot(stream);
+        if (chosen && video.pipe != nullptr) {
+            std::uint8_t* slot = freeVideoSlot(video.stream);
             if (slot == nullptr) {
-                failure = "ffmpeg stopped taking frames";
-            } else {
-                readBackPicture(demo, slot);
-                handOverPicture(stream);
+                encoderStopped = true;
+                break;
             }
+            // A picture not read back would leave in the slot the one from
+            // VideoSlots frames before.
+            if (!readBackPicture(demo, slot)) {
+                failure = "frame " + std::to_string(frame) + " cannot be read back from OpenGL";
+                break;
+            }
+            handOverPicture(video.stream);
         }
-        if (chosen && failure.empty() && !options.outDir.empty() &&
-            !demo.target.getTexture().copyToImage().saveToFile(framePath(options.outDir, frame))) {
-            failure = "cannot write " + framePath(options.outDir, frame);
+        if (chosen && !options.outDir.empty()) {
+            if (!demo.target.getTexture().copyToImage().saveToFile(framePath(options.outDir, frame))) {
+                failure = "cannot write " + framePath(options.outDir, frame);
+                break;
+            }
+            pngThrough = frame;
         }
         if (!options.sheetFile.empty()) {
             addToContactSheet(sheet, demo.target.getTexture(), frame, demo.resources.font);
         }
-        if (chosen && failure.empty()) {
-            lastWritten = frame;
-        }
-        progress.done = video != nullptr && frame >= first ? std::min(frame, first - 1 + picturesWritten(stream)) : frame;
+        progress.done = video.pipe != nullptr && frame >= first
+                            ? std::min(frame, first - 1 + picturesWritten(video.stream))
+                            : frame;
         showProgress(progress);
     }
 
     // --- Shutdown ----------------------------------------------------------------
-    if (video != nullptr) {
-        const bool streamed = finishVideoStream(stream);
-        lastWritten = std::min(lastWritten, first - 1 + stream.written);
-        progress.done = std::max(progress.done, lastWritten);
-        showProgress(progress);
-        endProgress(progress, failure.empty() && streamed);
-        if (!streamed && failure.empty()) {
-            failure = "ffmpeg stopped taking frames";
-        }
+    if (video.pipe != nullptr) {
+        const std::string videoFailure =
+            finishVideoRun(video, options, last, failure.empty() && interruption() == 0, progress);
+        failure = failure.empty() ? videoFailure : failure;
     } else {
         endProgress(progress, false);
     }
-    if (!finishVideo(video) && failure.empty()) {
-        failure = "ffmpeg failed to write '" + options.videoFile + "'";
-    }
-    reportTotal(progress, video != nullptr && failure.empty());
-    if (!options.videoFile.empty()) {
-        std::remove(videoAudio.c_str());
+    reportTotal(progress, video.whole && failure.empty());
+    if (interruption() != 0) {
+        endInterrupted(whatIsLeft(options, last, pngThrough, video));
     }
     if (!options.sheetFile.empty() && failure.empty() && !saveContactSheet(sheet, options.sheetFile)) {
         failure = "cannot write '" + options.sheetFile + "'";
     }
     if (!failure.empty()) {
-        reportError(failure + "; partial capture: frames " + std::to_string(first) + " to " +
-                    std::to_string(lastWritten) + " of " + std::to_string(first) + " to " + std::to_string(last) +
-                    " were written");
+        reportError(failure + whatIsLeft(options, last, pngThrough, video));
         return CaptureFailed;
     }
     return CaptureOk;

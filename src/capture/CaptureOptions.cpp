@@ -33,7 +33,10 @@ const char CaptureUsage[] =
     "  --reference      with --bench: time the plain one-shape-at-a-time drawing too\n"
     "  --help           show this text\n"
     "\n"
-    "Exit status: 0 when done, 1 when no display can be opened, 2 on any other error.\n";
+    "Exit status: 0 when done, 1 when no display can be opened, 2 on any other error.\n"
+    "The video gets its name only once it is whole. Interrupted (Ctrl+C, SIGTERM,\n"
+    "SIGHUP), it stops ffmpeg, removes its temporary sound and the unfinished video\n"
+    "and ends by that signal; a second interruption ends it at once.\n";
 
 namespace {
 
@@ -134,4 +137,9 @@ ParsedOptions parseCaptureOptions(int argc, const char* const* argv)
         parsed.error = "--logical writes the 800 x 600 view itself; leave out --size";
     }
     return parsed;
+}
+
+std::string frameRange(std::uint64_t from, std::uint64_t to)
+{
+    return std::to_string(from) + " to " + std::to_string(to);
 }

@@ -38,4 +38,7 @@ struct ParsedOptions {
 
 ParsedOptions parseCaptureOptions(int argc, const char* const* argv);
 
+// Frames `from` to `to` as the messages name them: "1 to 20".
+std::string frameRange(std::uint64_t from, std::uint64_t to);
+
 extern const char CaptureUsage[];

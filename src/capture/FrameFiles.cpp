@@ -1,6 +1,7 @@
 #include "capture/FrameFiles.h"
 
 #include "Assets.h"
+#include "capture/Interruption.h"
 #include "music/OfflineClock.h"
 
 #include <algorithm>
@@ -79,7 +80,8 @@ bool writeAudio(const std::string& path, std::uint64_t first, std::uint64_t last
     std::ofstream out(path, std::ios::binary);
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
     std::vector<std::int16_t> chunk(SamplesPerFrame * OutputChannels);
-    for (std::uint64_t done = 0; done < frames && out; done += SamplesPerFrame) {
+    std::uint64_t done = 0;
+    for (; done < frames && out && interruption() == 0; done += SamplesPerFrame) {
         std::fill(chunk.begin(), chunk.end(), 0);
         if (decoded) {
             renderFrames(music, chunk.data(), SamplesPerFrame);
@@ -88,5 +90,9 @@ bool writeAudio(const std::string& path, std::uint64_t first, std::uint64_t last
                   static_cast<std::streamsize>(chunk.size() * sizeof(std::int16_t)));
     }
     out.close();
-    return !out.fail();
+    if (out.fail() || done < frames) {
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
 }

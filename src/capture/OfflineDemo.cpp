@@ -5,6 +5,13 @@
 
 #include <SFML/OpenGL.hpp>
 
+namespace {
+
+// More than the error flags an OpenGL context keeps (one per kind of error).
+constexpr int ErrorFlagsCleared = 16;
+
+}
+
 OfflineStart startOfflineDemo(OfflineDemo& demo, bool logicalSize, bool batched, sf::Vector2u windowSize)
 {
     const unsigned width = logicalSize ? static_cast<unsigned>(LogicalWidth) : windowSize.x;
@@ -40,12 +47,17 @@ void drawNextPicture(OfflineDemo& demo)
     demo.target.display();
 }
 
-void readBackPicture(OfflineDemo& demo, std::uint8_t* rgba)
+bool readBackPicture(OfflineDemo& demo, std::uint8_t* rgba)
 {
     const sf::Vector2u size = demo.target.getSize();
     // Active, the render texture's frame buffer is the one read from.
-    if (demo.target.setActive(true)) {
-        glReadPixels(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y), GL_RGBA, GL_UNSIGNED_BYTE,
-                     rgba);
+    if (!demo.target.setActive(true)) {
+        return false;
     }
+    // An error the drawing left is not the read-back's. Each call clears one
+    // of the few flags a context keeps.
+    for (int flag = 0; flag < ErrorFlagsCleared && glGetError() != GL_NO_ERROR; ++flag) {
+    }
+    glReadPixels(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return glGetError() == GL_NO_ERROR;
 }

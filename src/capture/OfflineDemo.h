@@ -42,4 +42,6 @@ void drawNextPicture(OfflineDemo& demo);
 // The picture last drawn, as RGBA rows from the bottom up (OpenGL's order),
 // into `rgba` (4 x width x height bytes): one copy, where the texture's
 // copyToImage makes three in fresh memory and flips the rows on the way.
-void readBackPicture(OfflineDemo& demo, std::uint8_t* rgba);
+// False when the target cannot be made current or OpenGL reports an error:
+// `rgba` then holds whatever it held before.
+bool readBackPicture(OfflineDemo& demo, std::uint8_t* rgba);

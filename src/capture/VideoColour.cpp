@@ -67,6 +67,13 @@ const std::uint8_t* sourceRow(const std::uint8_t* rgba, unsigned width, unsigned
     return rgba + std::size_t(row) * width * BytesPerPixel;
 }
 
+// Chroma samples along a side of `side` pixels: one for every two, and one
+// for an odd side's last.
+unsigned chromaSide(unsigned side)
+{
+    return (side + 1) / 2;
+}
+
 // The loops below are written for the compiler to vectorise: no branches
 // and no clamps inside them.
 void lumaRow(const std::uint8_t* source, unsigned width, std::uint8_t* luma)
@@ -118,7 +125,8 @@ void chromaRow(const FilteredRow& filtered, unsigned width, std::uint8_t* cb, st
     const std::int16_t* g = filtered.planes[1].data() + ColumnReach;
     const std::int16_t* b = filtered.planes[2].data() + ColumnReach;
     const auto across = [](const std::int16_t* p) { return 8 * p[0] + p[-1] + p[1] - p[-2] - p[2]; };
-    for (unsigned i = 0; i < width / 2; ++i) {
+    const unsigned samples = chromaSide(width);
+    for (unsigned i = 0; i < samples; ++i) {
         const int sr = across(r + 2 * i);
         const int sg = across(g + 2 * i);
         const int sb = across(b + 2 * i);
@@ -134,27 +142,30 @@ void chromaRow(const FilteredRow& filtered, unsigned width, std::uint8_t* cb, st
 
 std::size_t i420Bytes(unsigned width, unsigned height)
 {
-    return std::size_t(width) * height + 2 * (std::size_t(width / 2) * (height / 2));
+    return std::size_t(width) * height + 2 * (std::size_t(chromaSide(width)) * chromaSide(height));
 }
 
 void rgbaToI420(const std::uint8_t* rgba, unsigned width, unsigned height, RowOrder order, std::uint8_t* i420)
 {
+    const unsigned chromaWidth = chromaSide(width);
     std::uint8_t* luma = i420;
     std::uint8_t* cb = luma + std::size_t(width) * height;
-    std::uint8_t* cr = cb + std::size_t(width / 2) * (height / 2);
+    std::uint8_t* cr = cb + std::size_t(chromaWidth) * chromaSide(height);
     FilteredRow filtered;
     for (std::vector<std::int16_t>& plane : filtered.planes) {
         plane.resize(width + 2 * ColumnReach);
     }
     // A pair of rows at a time, while the four rows around it are in the cache.
-    for (unsigned j = 0; j < height / 2; ++j) {
+    for (unsigned j = 0; j < chromaSide(height); ++j) {
         const std::uint8_t* rows[RowTaps];
         for (int t = 0; t < RowTaps; ++t) {
             rows[t] = sourceRow(rgba, width, height, order, static_cast<int>(2 * j) - RowReach + t);
         }
         lumaRow(rows[RowReach], width, luma + std::size_t(2 * j) * width);
-        lumaRow(rows[RowReach + 1], width, luma + std::size_t(2 * j + 1) * width);
+        if (2 * j + 1 < height) {
+            lumaRow(rows[RowReach + 1], width, luma + std::size_t(2 * j + 1) * width);
+        }
         filterRows(rows, width, filtered);
-        chromaRow(filtered, width, cb + std::size_t(j) * (width / 2), cr + std::size_t(j) * (width / 2));
+        chromaRow(filtered, width, cb + std::size_t(j) * chromaWidth, cr + std::size_t(j) * chromaWidth);
     }
 }

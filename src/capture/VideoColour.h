@@ -16,7 +16,9 @@
 #include <cstdint>
 
 // Bytes of a `width` x `height` picture in planar 4:2:0: the luma plane, then
-// the Cb and Cr planes at half the width and height. Both sides must be even.
+// the Cb and Cr planes at half the width and height, rounded up as ffmpeg
+// lays them out: an odd side's last chroma column or row covers its last
+// luma column or row alone.
 std::size_t i420Bytes(unsigned width, unsigned height);
 
 // Which way round the source's rows come: OpenGL reads a picture back from

@@ -28,9 +28,25 @@ VideoPipe* startVideo(const std::string& videoFile, const std::string& audioFile
 
 bool writeVideoFrame(VideoPipe& video, const std::uint8_t* pixels, std::size_t size);
 
-// Closes the pipe, waits for ffmpeg and releases everything; true when it
-// finished cleanly, or when none ran (null).
-bool finishVideo(VideoPipe* video);
+// How ffmpeg ended, as the system reports it.
+struct EncoderEnd {
+    bool reported = true;   // false when the system could not say (the wait for it failed)
+    bool exited = true;     // it ended by itself, with exit status `code`; else signal `code` ended it
+    int code = 0;
+};
+
+bool endedCleanly(const EncoderEnd& end);
+
+// How ffmpeg ended, in words that follow "ffmpeg ": "ended with status 1".
+std::string describeEnd(const EncoderEnd& end);
+
+// Ends ffmpeg at once, for a video that will not be whole and is thrown away;
+// finishVideo still has to follow.
+void abandonVideo(VideoPipe& video);
+
+// Closes the pipe, waits for ffmpeg and releases everything; a clean end when
+// none ran (null).
+EncoderEnd finishVideo(VideoPipe* video);
 
 // ffmpeg's arguments, its own name first.
 std::vector<std::string> encoderArguments(const std::string& videoFile, const std::string& audioFile,

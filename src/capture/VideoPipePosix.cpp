@@ -15,6 +15,15 @@ namespace {
 
 constexpr int CommandNotRun = 127;   // the exit status of a child that could not start ffmpeg
 
+// Async-signal-safe, so that the child may use it between fork and exec.
+void restoreDefault(int signal)
+{
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(signal, &byDefault, nullptr);
+}
+
 }
 
 struct VideoPipe {
@@ -42,6 +51,10 @@ VideoPipe* startVideo(const std::string& videoFile, const std::string& audioFile
 {
     // A pipe whose reader has gone must fail the write, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
+    // ffmpeg's end is learned by waiting for it. A SIGCHLD ignored by whoever
+    // started this program (that survives exec) would have the system reap
+    // ffmpeg unseen and the wait fail.
+    restoreDefault(SIGCHLD);
     int fds[2];
     if (pipe(fds) != 0) {
         return nullptr;
@@ -63,6 +76,10 @@ VideoPipe* startVideo(const std::string& videoFile, const std::string& audioFile
         return nullptr;
     }
     if (pid == 0) {
+        // Ignored signals stay ignored across exec: ffmpeg starts with the
+        // defaults, as from a shell.
+        restoreDefault(SIGPIPE);
+        restoreDefault(SIGCHLD);
         dup2(fds[0], STDIN_FILENO);
         close(fds[0]);
         close(fds[1]);
@@ -89,14 +106,29 @@ bool writeVideoFrame(VideoPipe& video, const std::uint8_t* pixels, std::size_t s
     return true;
 }
 
-bool finishVideo(VideoPipe* video)
+void abandonVideo(VideoPipe& video)
+{
+    kill(video.process, SIGKILL);
+}
+
+EncoderEnd finishVideo(VideoPipe* video)
 {
     if (video == nullptr) {
-        return true;
+        return EncoderEnd{};
     }
     close(video->input);
     int status = 0;
-    waitpid(video->process, &status, 0);
+    pid_t waited = -1;
+    do {
+        waited = waitpid(video->process, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    const bool reported = waited == video->process;
     delete video;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!reported) {
+        return EncoderEnd{false, false, 0};
+    }
+    if (WIFEXITED(status)) {
+        return EncoderEnd{true, true, WEXITSTATUS(status)};
+    }
+    return EncoderEnd{true, false, WTERMSIG(status)};
 }

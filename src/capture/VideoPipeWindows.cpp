@@ -101,16 +101,21 @@ bool writeVideoFrame(VideoPipe& video, const std::uint8_t* pixels, std::size_t s
     return true;
 }
 
-bool finishVideo(VideoPipe* video)
+void abandonVideo(VideoPipe& video)
+{
+    TerminateProcess(video.process, 1);
+}
+
+EncoderEnd finishVideo(VideoPipe* video)
 {
     if (video == nullptr) {
-        return true;
+        return EncoderEnd{};
     }
     CloseHandle(video->input);
-    WaitForSingleObject(video->process, INFINITE);
-    DWORD status = 1;
-    GetExitCodeProcess(video->process, &status);
+    DWORD status = 0;
+    const bool reported = WaitForSingleObject(video->process, INFINITE) == WAIT_OBJECT_0 &&
+                          GetExitCodeProcess(video->process, &status) != 0;
     CloseHandle(video->process);
     delete video;
-    return status == 0;
+    return EncoderEnd{reported, true, static_cast<int>(status)};
 }

@@ -3,8 +3,8 @@
 # like a URL (take:2.mp4), has H.264 at 60 frames per second tagged BT.709
 # limited range, AAC-LC stereo at 48 kHz and the frames asked for, the same
 # pictures as the PNG frames within the encoder's loss; a 3840 x 2160 video is
-# 2160p60; and bad requests and an ffmpeg that fails end with one line and
-# status 2.
+# 2160p60; and bad requests end with one line and status 2 (ffmpeg's failures:
+# capture_failures.sh).
 # Usage: capture_checks.sh DEMO_CAPTURE
 set -u
 capture=$1
@@ -39,6 +39,7 @@ for field in "codec_name aac" "profile LC" "sample_rate 48000" "channels 2"; do
     [ "$(probe a "$1")" = "$2" ] || fail "audio $1 is '$(probe a "$1")', expected $2"
 done
 [ ! -e "$work/take:2.mp4.audio.wav" ] || fail "the temporary audio file was left behind"
+[ ! -e "$work/take:2.partial.mp4" ] || fail "the video was left under its partial name"
 
 # The video's frames 470 to 480 against the PNGs of the same frames, luma by
 # luma (the PNGs converted with the video's matrix): each close, as only the
@@ -65,17 +66,6 @@ for args in "--out /proc/no-such-folder/x" "--frobnicate" "--first 0 --out $work
     [ "$status" = 2 ] || fail "'$args': status $status, expected 2"
     [ "$(printf '%s\n' "$message" | wc -l)" = 1 ] || fail "'$args': expected one line, got: $message"
 done
-PATH=/nonexistent "$capture" --video "$work/x.mp4" --first 1 --last 2 2>/dev/null
-[ $? = 2 ] || fail "a missing ffmpeg is not status 2"
-# An ffmpeg that takes a few pictures and dies: the capture stops, no hang.
-mkdir "$work/dying"
-printf '#!/bin/sh\nhead -c 10000000 >/dev/null\nexit 1\n' >"$work/dying/ffmpeg"
-chmod +x "$work/dying/ffmpeg"
-PATH="$work/dying:$PATH" timeout 120 "$capture" --video "$work/x.mp4" --first 1 --last 600 2>"$work/dying.log" >/dev/null
-status=$?
-message=$(grep -v '% (' "$work/dying.log")
-[ "$status" = 2 ] || fail "a failing ffmpeg: status $status, expected 2"
-[ -n "$message" ] && [ "$(printf '%s\n' "$message" | wc -l)" = 1 ] || fail "a failing ffmpeg: expected one line, got: $message"
 
 [ "$failures" -eq 0 ] && echo "all capture checks passed"
 exit "$failures"
