@@ -132,9 +132,9 @@ def chorus(pattern, order):
             ("k.......b.......", "........s.....r.", "g.g.o...g.g.o..."),
             ("k.....k.....k.k.", "S.r...S.r...S.S.", "g.g.o...........")]
     kick_end, snare_end, hat_end = ends[index]
-    drums(pattern, CHORUS_KICK + CHORUS_KICK[:16] + kick_end, 0.8)
-    drums(pattern, CHORUS_SNARE + CHORUS_SNARE[:16] + snare_end, 0.76)
-    drums(pattern, CHORUS_HATS + CHORUS_HATS[:16] + hat_end, 0.86)
+    drums(pattern, CHORUS_KICK + CHORUS_KICK[:16] + kick_end, 0.76)
+    drums(pattern, CHORUS_SNARE + CHORUS_SNARE[:16] + snare_end, 0.72)
+    drums(pattern, CHORUS_HATS + CHORUS_HATS[:16] + hat_end, 0.82)
     if index % 2 == 0:
         drums(pattern, "c")
     if index == 3:

@@ -19,7 +19,8 @@ DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
     "h": (HATS, HAT, "C-4", 52), "g": (HATS, HAT, "C-4", 34),
     "o": (HATS, OPEN_HAT, "C-4", 46), "O": (RIDE, OPEN_HAT, "C-4", 34),
     "c": (CYMBALS, CRASH, "C-4", 44), "X": (CYMBALS, CRASH, "C-4", 40), "C": (CYMBALS, CRASH, "C-4", 40),
-    "R": (RIDE, RIDE_CYMBAL, "C-4", 34), "u": (RIDE, RIDE_CYMBAL, "C-4", 20), "z": (RIDE, SHAKER, "C-4", 30), "j": (RIDE, TAMBOURINE, "C-4", 30),
+    "R": (RIDE, RIDE_CYMBAL, "C-4", 34), "u": (RIDE, RIDE_CYMBAL, "C-4", 20),
+    "z": (RIDE, SHAKER, "C-4", 30), "j": (RIDE, TAMBOURINE, "C-4", 30),
 }
 # Toms spread from right (high) to left (floor) as a drummer sees them; open
 # hats across from the closed ones in the break ("O"), where they ring on the

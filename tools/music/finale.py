@@ -69,10 +69,11 @@ FINALE_TAMBOURINE = "......j.......j."
 FINALE_RIDE = "R.......u......."   # softer on the backbeat, under the clap
 FINALE_TOMS = "....T.......t..."
 TOMS_FROM = 6            # the index of the order from which the toms play
-CLIMAX_PADS = 13         # the wide pad under the lead, which sings over it
-GATED_PADS = (21, 22, 26, 27)   # the gated pad of the second half, a chord's level, by order,
+CLIMAX_PADS = 12         # the wide pad under the lead, which sings over it
+GATED_PADS = (19, 20, 24, 25)   # the gated pad of the second half, a chord's level, by order,
 GATED_SIDES = (0x28, 0xD8)   # wide, but not hard to the sides, where it would set the mix's peaks
-CLIMAX_LEAD = 33         # and one more for each order, and one more in the second half: the lead rises by the last
+CLIMAX_LEAD = 33         # and one more for each order: the lead rises by the last...
+PAYOFF_LIFT = 4          # ...and steps up for the payoff, over the second half's denser band
 CLIMAX_ECHO = 14         # the lead's echo, far out on both sides
 CLIMAX_BASS = 44
 OCTAVE_BASS = 40         # the second half's bass, jumping octaves: its upper notes carry
@@ -83,7 +84,7 @@ ARPEGGIO_RETURN = 12     # ...and this many more when it comes back in the last 
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
 ARPEGGIO_PAN = 0xA0      # right of the lead, across from the hats and the crash
 ARPEGGIO_OCTAVE = 1      # an octave over the pad's voicing: its sparkle clear of the pads
-BACKBEAT_GAP = 0.6       # the arpeggio's note on the backbeat, under the clap
+BACKBEAT_GAP = 0.45      # the arpeggio's note on the backbeat, under the clap
 CLIMAX_ORDERS = 8
 # Each order's second bar of kicks and claps: the same groove with a pickup
 # moved about, and the fill into the hit.
@@ -178,7 +179,7 @@ def climax(pattern, order):
     if step == 0:   # each half lands: the whole band on its downbeat
         drums(pattern, "s")   # the snare: the roll before it lands on it
     hats = FINALE_HATS[second] * 4
-    drums(pattern, hats[:len(beat)], 1.1 + 0.05 * (index + second))
+    drums(pattern, hats[:len(beat)], 1.0 + 0.05 * index + 0.15 * second)
     if second:
         drums(pattern, (FINALE_RIDE * 4)[:len(beat) if not last else 3 * len(FINALE_RIDE)], 1.2)
         if index >= TOMS_FROM:
@@ -200,7 +201,7 @@ def climax(pattern, order):
     else:
         pads(pattern, CLIMAX_PADS + index // 2, twin=True)   # a step up every two orders
     hook = (PAYOFF if second else HOOK)[2 * step:2 * step + 2]
-    notes = line(pattern, LEAD, hook, BRIGHT_LEAD, CLIMAX_LEAD + index + second, shift=2)
+    notes = line(pattern, LEAD, hook, BRIGHT_LEAD, CLIMAX_LEAD + index + PAYOFF_LIFT * second, shift=2)
     echo(pattern, notes, ECHO, CLIMAX_ECHO, ECHO_PANS, last=48 if last else ROWS, widest=2,
          delay=SECOND_HALF_ECHO_ROWS if second else ECHO_ROWS)
 

@@ -59,10 +59,10 @@ def instruments():
     airy, airy_start, airy_loop, airy_rate = airy_wave()
     pad_right, pad_right_rate = pad_right_wave()
     return [
-        pitched("Talix by Brumvel", lead, lead_rate, (lead_attack, lead_loop), volume=54, envelope=LEAD_ENVELOPE, sustain=3,
-                fadeout=RELEASE, vibrato=LEAD_VIBRATO),
-        pitched("bright lead", bright, bright_rate, (bright_attack, bright_loop), volume=48, envelope=LEAD_ENVELOPE, sustain=3,
-                fadeout=RELEASE, vibrato=LEAD_VIBRATO),
+        pitched("Talix by Brumvel", lead, lead_rate, (lead_attack, lead_loop), volume=54, envelope=LEAD_ENVELOPE,
+                sustain=3, fadeout=RELEASE, vibrato=LEAD_VIBRATO),
+        pitched("bright lead", bright, bright_rate, (bright_attack, bright_loop), volume=48, envelope=LEAD_ENVELOPE,
+                sustain=3, fadeout=RELEASE, vibrato=LEAD_VIBRATO),
         pitched("pulse lead", pulse, pulse_rate, True, volume=50, envelope=LEAD_ENVELOPE, sustain=3,
                 fadeout=RELEASE, vibrato=LEAD_VIBRATO),
         pitched("bell", bell, bell_rate, (bell_attack, bell_loop), volume=44, panning=0xB0,
