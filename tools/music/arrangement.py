@@ -170,7 +170,7 @@ def bridge(pattern, order):
         drums(pattern, LIFT_HATS[index] * 2, 0.8)
         crescendo(pattern, HATS, range(ROWS), 20 + 6 * index, 30 + 8 * index)
         bassline(pattern, "..r-..r-..r-..r-", 38 + 4 * index)
-        line(pattern, LEAD, BRIDGE_CALL[2 * index:2 * index + 2], AIRY, 36 + 4 * index)
+        line(pattern, LEAD, BRIDGE_CALL[2 * index:2 * index + 2], AIRY, 46 + 4 * index)
         line(pattern, EXTRA, BRIDGE_HOLD[2 * index:2 * index + 2], VOICE, LIFT_VOICE, pan=WIDE_RIGHT)
         if index == 1:
             drums(pattern, LIFT_ROLL, start=BAR)
