@@ -1,6 +1,6 @@
 """The break, the last chorus, the final hit and the coda."""
 from .arrangement import ECHO_PANS
-from .effects import ECHO_ROWS, crescendo, drums, echo, fall, reverse_swell, rubs, sounding, swell
+from .effects import ECHO_ROWS, crescendo, drums, echo, fall, reverse_swell, rubs, sounding
 from .harmony import chord_voicing
 from .layout import (BAR, BASS, BASS_SYNTH, BEAT, BELL, BRIGHT_LEAD, CYMBALS, ECHO, ECHO_LEAD, EXTRA, HALF_BAR,
                      HATS, HIT, KICKS, LEAD, LEAD_SYNTH, PADS, ROWS, SNARES, STABS, STEP, VOICE, WIDE_LEFT,
