@@ -29,7 +29,7 @@ die() { echo "$script_name: $*" >&2; exit 1; }
 # As docs/music.md tells it; the music is reworked apart from the
 # code, so these lines are the ones to update when it changes. A section is
 # "m:ss what happens", one line of the nfo (at most 72 characters).
-readonly tune_style="a synth-pop tune in D minor at 121 BPM with a call-and-answer hook held back for the first chorus, two real breakdowns and a last chorus a whole tone up that builds to its end, ending on a cadence and one last hit"
+readonly tune_style="a synth-pop tune in D minor at 121 BPM with a call-and-answer hook held back for the first chorus, one real breakdown, a groove that lifts into a break and a last chorus a whole tone up in two halves that builds to its end, ending on a cadence and one last hit"
 # For file_id.diz: at most 25 characters.
 readonly tune_short="synth-pop tune in D minor"
 readonly tune_length="1:47"
@@ -39,10 +39,10 @@ readonly tune_sections=(
     "0:12  verse, with the scroller: the pulse lead low over stabs and pad"
     "0:24  breakdown: no drums, a pad wide on both sides, an airy lead sings"
     "0:32  chorus: the whole hook at last, call and answer, over a wide pad"
-    "0:48  bridge: the deepest drop, a bell calls over the pad"
+    "0:48  bridge: the groove held back, an airy lead calls, a snare roll"
     "0:56  the way back, a break with a funky bass riff, a rising line"
     "1:07  last chorus in E minor: a bright lead, claps, a bell arpeggio"
-    "1:23  the hook pays off at the top; a bar's breath, then the peak"
+    "1:23  a new groove, a trance-gated pad; the hook pays off, the peak"
     "1:39  the last chord, a closing phrase, a cadence; a last hit at 1:43"
 )
 # The demo's own length (its close cue) and the screenshot's frame (60 a

@@ -52,7 +52,9 @@ def drop(pattern, order):
     echo_throw(pattern, notes[-1:] * 3, 6, 26, (WIDE_LEFT, WIDE_RIGHT), fade=0.7, spacing=6)
 
 
-HELD_BACK = 0.85         # the verse plays a little under the levels it would have in a chorus
+VERSE_VOICE = 34         # the voice's second line in the verse's last order
+CHORUS_VOICE = 28        # and under the hook's repeat in chorus 1
+HELD_BACK = 0.82         # the verse plays a little under the levels it would have in a chorus
 # The verse's kick keeps four on the floor under the off-beat bass: no kick
 # lands on a bass note. Its hats go from off-beat eighths to sixteenths.
 VERSE_KICK = "k.......b......."
@@ -88,9 +90,9 @@ def verse(pattern, order):
     pads(pattern, 9 + 2 * last)
     notes = line(pattern, LEAD, VERSE[2 * index:2 * index + 2], SOLO_LEAD, 54 * HELD_BACK)
     if not last:
-        echo(pattern, notes, ECHO, 24 * HELD_BACK, (WIDE_RIGHT, WIDE_LEFT), instrument=SOLO_LEAD)
+        echo(pattern, notes, ECHO, 24 * HELD_BACK, (WIDE_RIGHT, WIDE_LEFT))
     else:
-        line(pattern, EXTRA, VERSE_COUNTER[:2], VOICE, 24 * HELD_BACK, pan=0xD0)
+        line(pattern, EXTRA, VERSE_COUNTER[:2], VOICE, VERSE_VOICE * HELD_BACK, pan=0xD0)
 
 
 def breakdown(pattern, order):
@@ -130,44 +132,63 @@ def chorus(pattern, order):
             ("k.......b.......", "........s.....r.", "g.g.o...g.g.o..."),
             ("k.....k.....k.k.", "S.r...S.r...S.S.", "g.g.o...........")]
     kick_end, snare_end, hat_end = ends[index]
-    drums(pattern, CHORUS_KICK + CHORUS_KICK[:16] + kick_end, 0.84)
-    drums(pattern, CHORUS_SNARE + CHORUS_SNARE[:16] + snare_end, 0.8)
-    drums(pattern, CHORUS_HATS + CHORUS_HATS[:16] + hat_end, 0.9)
+    drums(pattern, CHORUS_KICK + CHORUS_KICK[:16] + kick_end, 0.76)
+    drums(pattern, CHORUS_SNARE + CHORUS_SNARE[:16] + snare_end, 0.72)
+    drums(pattern, CHORUS_HATS + CHORUS_HATS[:16] + hat_end, 0.82)
     if index % 2 == 0:
         drums(pattern, "c")
     if index == 3:
         swell(pattern, 48, ROWS, 34)
-    bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 44)
-    pads(pattern, 11, twin=True)
+    bassline(pattern, "..r-..o-..r-..o-" if index % 2 == 0 else "..r-..o-..r-.ro-", 39)
+    pads(pattern, 9, twin=True)
     if index >= 2:
-        line(pattern, EXTRA, COUNTER[2 * (index - 2):2 * (index - 2) + 2], VOICE, 16, pan=WIDE_RIGHT)
-    notes = line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 40)
-    echo(pattern, notes, ECHO, 19, ECHO_PANS, last=48 if index == 3 else ROWS)
+        line(pattern, EXTRA, COUNTER[2 * (index - 2):2 * (index - 2) + 2], VOICE, CHORUS_VOICE, pan=WIDE_RIGHT)
+    notes = line(pattern, LEAD, HOOK[2 * index:2 * index + 2], LEAD_SYNTH, 34)
+    echo(pattern, notes, ECHO, 17, ECHO_PANS, last=48 if index == 3 else ROWS)
+
+
+LIFT_KICK = "k.......b.......k.......b......."
+LIFT_HATS = ("....h.......h.......h.......h...", "..g.h.g...g.h.g...g.h.g...g.h.g.")
+LIFT_ROLL = "r.r.r.r.r.r.r.r.r.r.r.r.rrrrrrrr"   # the second order's second bar: the snare rolls up
 
 
 def bridge(pattern, order):
-    """Orders 12-14. First the song's deepest drop, two orders long: no
-    drums and no bass line, only a low held root, while the bell calls over
-    the wide pad and the airy lead holds the chord's top; then the groove
-    returns, half time, kick and bass locked together, and the lead answers,
-    with its echo, while the bell breaks the chords; floor toms and a run up
-    into the break."""
+    """Orders 12-14, the lift out of chorus 1 into the break: the groove goes
+    on, held back (the kick on the beat under an off-beat bass, a soft clap
+    on the backbeat, off-beat hats), while the airy lead sings the bridge's
+    call over the wide pad and the voice holds long notes under it; the
+    second order's hats go to sixteenths and its second bar rolls the snare
+    up on a curve under a rising cymbal. Then the way back: the full beat
+    and the octave bass under the lead's answer, with its echo, while the
+    bell breaks the chords; a run down the toms into the break."""
     if order < 14:
         index = order - 12
-        pads(pattern, 7, twin=True)
-        bassline(pattern, "r---------------", 14)
-        line(pattern, EXTRA, BRIDGE_CALL[2 * index:2 * index + 2], BELL, 30)
-        line(pattern, LEAD, BRIDGE_HOLD[2 * index:2 * index + 2], AIRY, 18)
+        pads(pattern, 9 + 2 * index, twin=True)
+        drums(pattern, LIFT_KICK + LIFT_KICK, 0.72 + 0.06 * index)
+        drums(pattern, "........p...............p......." + ("........p.......p......." if not index else ""),
+              0.6 + 0.1 * index)
+        drums(pattern, LIFT_HATS[index] * 2, 0.8)
+        crescendo(pattern, HATS, range(ROWS), 20 + 6 * index, 30 + 8 * index)
+        bassline(pattern, "..r-..r-..r-..r-", 38 + 4 * index)
+        line(pattern, LEAD, BRIDGE_CALL[2 * index:2 * index + 2], AIRY, 46 + 4 * index)
+        line(pattern, EXTRA, BRIDGE_HOLD[2 * index:2 * index + 2], VOICE, LIFT_VOICE, pan=WIDE_RIGHT)
         if index == 1:
-            reverse_swell(pattern, CYMBALS, 40, ROWS, 30)
+            drums(pattern, LIFT_ROLL, start=BAR)
+            crescendo(pattern, SNARES, range(BAR, ROWS), 10, 44, accent=1.15)
+            reverse_swell(pattern, CYMBALS, BAR, ROWS, 36)
+        else:
+            drums(pattern, "c", 0.7)
         return
-    pads(pattern, 14, twin=True)
-    drums(pattern, "k...................k.......b..." "k...............f...f...l.m.t.T.")
-    drums(pattern, "................s..............." "................s.......S...S.S.")
-    drums(pattern, "h...h.g.h...h...h...h.g.h...h..." "h...h.g.h...h...................")
-    drums(pattern, "c", 0.8)
+    pads(pattern, 12, twin=True)
+    drums(pattern, "k.......b.......k.......b......." "k.......b.......f...f...l.m.t.T.")
+    drums(pattern, "........s.....r.........s......." "........s.......S.......S...S.S.")
+    drums(pattern, "g.g.o...g.g.o...g.g.o...g.g.o..." "g.g.o...g.g.o...")
+    drums(pattern, "c", 0.9)
     swell(pattern, 48, ROWS, 30)
-    bassline(pattern, "r-----..r-r-o-f-", 44)
-    notes = line(pattern, LEAD, BRIDGE_ANSWER, LEAD_SYNTH, 48)
+    bassline(pattern, "..r-..o-..r-..o-" "..r-..o-r-r-o-f-", 44)
+    notes = line(pattern, LEAD, BRIDGE_ANSWER, LEAD_SYNTH, 44)
     echo(pattern, notes, ECHO, 20, ECHO_PANS, last=48)
     line(pattern, EXTRA, BRIDGE_BELL, BELL, 28, pan=WIDE_RIGHT)
+
+
+LIFT_VOICE = 34          # the voice's long notes under the lift's call: a second line that is heard

@@ -112,6 +112,7 @@ ROOM_SECONDS, ROOM_DECAY, ROOM_WET = 0.55, 0.6, 0.3
 BACKBEAT_DRIVE = 3.0     # soft clipping: the hit's body as loud as its crack for the same peak
 PRESENCE = (1000, 4000)  # Hz: the band where the lead sings, raised in the backbeat so that it cuts through
 PRESENCE_GAIN = 1.5
+CLAP_PRESENCE_GAIN = 2.5
 
 
 def drum_body(modes, seconds, rate):
@@ -134,16 +135,16 @@ def crack(cutoff, decay, level, seconds, rate, seed):
     return [level * v / top * math.exp(-i / (decay * rate)) for i, v in enumerate(burst)]
 
 
-def backbeat(hit, rate, seed):
+def backbeat(hit, rate, seed, presence_gain=PRESENCE_GAIN):
     """A rendered hit made to carry the backbeat: a drum head's body near
-    200 Hz and a crack of noise above 2 kHz under it, its 1-4 kHz raised,
-    in a small room."""
+    200 Hz and a crack of noise above 2 kHz under it, its 1-4 kHz raised
+    (by `presence_gain`), in a small room."""
     top = max(abs(v) for v in hit)
     body = drum_body(SNARE_BODY, 0.3, rate)
     layered = mixed([v / top for v in hit], body, crack(*SNARE_CRACK, 0.3, rate, seed))
     low, high = PRESENCE
     presence = highpass(lowpass(layered, high, rate), low, rate)
-    layered = mixed(layered, [PRESENCE_GAIN * v for v in presence])
+    layered = mixed(layered, [presence_gain * v for v in presence])
     dense = saturate(normalised(layered, 1.0, float), BACKBEAT_DRIVE)
     return normalised(faded(room(dense, rate, ROOM_SECONDS, ROOM_DECAY, ROOM_WET), rate, 0.1), FULL_SCALE, clip16)
 
@@ -156,11 +157,13 @@ def snare_wave():
 
 def clap_wave():
     """A clap layered over the Power kit's snare at half its level, so that it
-    has weight as well as snap, in the same room: the last chorus's backbeat."""
+    has weight as well as snap, in the same room, and more presence than the
+    snare: the last chorus's backbeat, which must crack through the bright
+    lead, the bell and the ride."""
     clap, rate = load_wav("clap")
     snare, _ = load_wav("snare-power")
     layered = mixed(clap, [0.5 * v for v in snare[:int(0.25 * rate)]])
-    return backbeat(layered, rate, SNARE_SEED + 1), rate
+    return backbeat(layered, rate, SNARE_SEED + 1, CLAP_PRESENCE_GAIN), rate
 
 
 def hat_wave():

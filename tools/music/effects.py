@@ -5,7 +5,7 @@ from .drums import REVERSE_ROWS
 from .harmony import chord_name
 from .instruments import RIDE_PAN
 from .layout import (BELL, CLAP, CRASH, CYMBALS, EXTRA, HAT, HATS, KICK, KICKS, KICK_BODY, KICK_LAYER, LEAD,
-                     LEAD_SYNTH, OFFSET_FRAMES, OPEN_HAT, REVERSE_CRASH, RIDE, RIDE_CYMBAL, ROWS, ROW_SECONDS,
+                     ECHO_LEAD, OFFSET_FRAMES, OPEN_HAT, REVERSE_CRASH, RIDE, RIDE_CYMBAL, ROWS, ROW_SECONDS, BEAT,
                      SAMPLE_OFFSET, SET_PANNING, SHAKER, SNARE, SNARES, SPEED, TAMBOURINE, TOM, vol, vol_slide)
 from .xm import KEY_OFF, note
 
@@ -19,7 +19,8 @@ DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
     "h": (HATS, HAT, "C-4", 52), "g": (HATS, HAT, "C-4", 34),
     "o": (HATS, OPEN_HAT, "C-4", 46), "O": (RIDE, OPEN_HAT, "C-4", 34),
     "c": (CYMBALS, CRASH, "C-4", 44), "X": (CYMBALS, CRASH, "C-4", 40), "C": (CYMBALS, CRASH, "C-4", 40),
-    "R": (RIDE, RIDE_CYMBAL, "C-4", 34), "z": (RIDE, SHAKER, "C-4", 30), "j": (RIDE, TAMBOURINE, "C-4", 30),
+    "R": (RIDE, RIDE_CYMBAL, "C-4", 34), "u": (RIDE, RIDE_CYMBAL, "C-4", 20),
+    "z": (RIDE, SHAKER, "C-4", 30), "j": (RIDE, TAMBOURINE, "C-4", 30),
 }
 # Toms spread from right (high) to left (floor) as a drummer sees them; open
 # hats across from the closed ones in the break ("O"), where they ring on the
@@ -33,29 +34,48 @@ DRUM_PANS = {"T": 0xD0, "t": 0xB0, "m": 0x80, "l": 0x50, "f": 0x30, "O": 0xC8, "
 KICK_BODY_SHARE = 1.0
 
 
+# A player's touch on the hats and ghost notes: each hit's volume scaled by
+# one of these, picked by its place in the song, so that a repeated figure
+# never plays two hits alike (up to 2 dB apart), yet the module is the same
+# every time it is built.
+TOUCH = (1.0, 0.84, 0.93, 0.8, 0.97, 0.87, 0.9, 0.82, 1.0, 0.86, 0.95, 0.79, 0.92, 0.85, 0.98, 0.83, 0.89)
+TOUCHED = "hgr"          # closed hats and ghost snares
+
+
+def touch(order, row):
+    """The touch for a hit at a row of an order."""
+    return TOUCH[(order * ROWS + row) * 7 % len(TOUCH)]
+
+
 def drums(pattern, text, strength=1.0, start=0, channel=None):
     """Drums from a string of drum characters, one a row ('.' for none; spaces are
     ignored), on their own channels or all on `channel`. Every hit rings for
     as long as its sample lasts, unless the next hit on its channel takes
-    over: a closed hat chokes the open one, as on a real hi-hat."""
+    over: a closed hat chokes the open one, as on a real hi-hat. Hats and
+    ghost notes are played with a touch that varies."""
     text = "".join(text.split())
     for offset, ch in enumerate(text):
         row = start + offset
         if ch == ".":
             continue
         home, instrument, name, volume = DRUM_SOUNDS[ch]
+        if ch in TOUCHED:
+            volume *= touch(pattern.order, row)
         where = home if channel is None else channel
         pattern.play(row, where, note(name), instrument, volume * strength, DRUM_PANS.get(ch))
         if instrument == KICK:
             pattern.play(row, KICK_BODY, note(name), KICK_LAYER, volume * strength * KICK_BODY_SHARE)
 
 
-def crescendo(pattern, channel, rows, start, end):
-    """Rewrite the volumes of the notes on `rows` to rise from `start` to `end`."""
+def crescendo(pattern, channel, rows, start, end, accent=1.0):
+    """Rewrite the volumes of the notes on `rows` to rise from `start` to `end`
+    on a curve (each note the same ratio over the one before: a rise the ear
+    hears as even, slow at first and rushing at the end), the notes on a beat
+    `accent` times louder."""
     rows = [r for r in rows if pattern.cells[r][channel][0] not in (0, KEY_OFF)]
     for i, row in enumerate(rows):
-        level = start + (end - start) * i / max(1, len(rows) - 1)
-        pattern.cells[row][channel][2] = vol(level)
+        level = max(1, start) * (end / max(1, start)) ** (i / max(1, len(rows) - 1))
+        pattern.cells[row][channel][2] = vol(min(64, level * (accent if row % BEAT == 0 else 1.0)))
 
 
 def swell(pattern, first, last, peak=40):
@@ -99,7 +119,7 @@ def rubs(pitch, other, widest=1):
     return other is not None and 0 < min(abs(pitch - other) % 12, -abs(pitch - other) % 12) <= widest
 
 
-def echo(pattern, notes, channel, level, pans, instrument=LEAD_SYNTH, delay=ECHO_ROWS, first=0, last=ROWS, widest=1):
+def echo(pattern, notes, channel, level, pans, instrument=ECHO_LEAD, delay=ECHO_ROWS, first=0, last=ROWS, widest=1):
     """A quieter repeat of a line `delay` rows later on another channel, thrown
     from side to side (`pans` in turn, or one pan): the line gets depth and
     width. Only repeats starting in rows [first, last) are written, so that

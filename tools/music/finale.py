@@ -1,11 +1,12 @@
 """The break, the last chorus, the final hit and the coda."""
 from .arrangement import ECHO_PANS
-from .effects import crescendo, drums, echo, fall, reverse_swell, rubs, sounding, swell
+from .effects import ECHO_ROWS, crescendo, drums, echo, fall, reverse_swell, rubs, sounding
 from .harmony import chord_voicing
-from .layout import (BAR, BASS, BASS_SYNTH, BELL, BRIGHT_LEAD, CYMBALS, ECHO, EXTRA, HATS, HIT, LEAD, LEAD_SYNTH,
-                     PADS, ROWS, SNARES, STABS, STEP, VOICE, WIDE_LEFT, WIDE_RIGHT)
+from .layout import (BAR, BASS, BASS_SYNTH, BEAT, BELL, BRIGHT_LEAD, CYMBALS, ECHO, ECHO_LEAD, EXTRA, HALF_BAR,
+                     HATS, HIT, KICKS, LEAD, LEAD_SYNTH, PADS, ROWS, SNARES, STABS, STEP, VOICE, WIDE_LEFT,
+                     WIDE_RIGHT)
 from .melodies import BREAK_CALL, CODA, CODA_END, COUNTER_HOOK, HOOK, PAYOFF, RISER, RUN, RUN_ROW, STOP_ROW
-from .writing import WIDE_PANS, bassline, line, pads, stabs
+from .writing import GATE, WIDE_PANS, bassline, gate, line, pad_voice_level, pads, stabs
 from .xm import note
 
 
@@ -54,39 +55,53 @@ def break_and_riser(pattern, order):
 
 
 FINALE_KICK = 0.92
-FINALE_SNARES = ["........p.....r.........p....r..", "..r.....p...r.r...r.....p...r..."]
-FINALE_HATS = "..h.g.h...h.g.h."   # none on the beat: the kick has it to itself
-# The first half shakes a tambourine on the backbeat's off-beats; the second
-# rides the ride cymbal on every beat on a channel of its own, so that each
-# hit rings on under the next, over the sixteenth hats, which go on.
+# The last chorus in two halves. The first (orders 17-20) states the hook
+# over claps on the backbeat, sixteenth hats off the beat, a tambourine and
+# the chords broken on the bell; its last bar is a breath. The second
+# (orders 21-24) is a new groove: the loud clap with its ghost notes, the
+# ride on every beat ringing on its own channel, open hats on the off-beats,
+# the bass jumping octaves, the pads chopped by a trance gate, the voice's
+# counter-riff and then the bell's sparkle again, and toms on the off-beats
+# in its last two orders.
+FINALE_SNARES = ["........p.....r.........p....r..", "........P.....r.........P...r.r."]
+FINALE_HATS = ["..h.g.h...h.g.h.", "..g.o...g.g.o..."]   # none on the beat: the kick has it to itself
 FINALE_TAMBOURINE = "......j.......j."
-FINALE_RIDE = "....R.......R..."
-CLIMAX_PADS = 17         # the wide pad under the lead, which sings over it
-CLIMAX_LEAD = 44         # and one more for each order: the lead rises to full volume by the last
+FINALE_RIDE = "R.......u......."   # softer on the backbeat, under the clap
+FINALE_TOMS = "....T.......t..."
+TOMS_FROM = 6            # the index of the order from which the toms play
+CLIMAX_PADS = 12         # the wide pad under the lead, which sings over it
+GATED_PADS = (19, 20, 24, 25)   # the gated pad of the second half, a chord's level, by order,
+GATED_SIDES = (0x28, 0xD8)   # wide, but not hard to the sides, where it would set the mix's peaks
+CLIMAX_LEAD = 33         # and one more for each order: the lead rises by the last...
+PAYOFF_LIFT = 4          # ...and steps up for the payoff, over the second half's denser band
 CLIMAX_ECHO = 14         # the lead's echo, far out on both sides
 CLIMAX_BASS = 44
+OCTAVE_BASS = 40         # the second half's bass, jumping octaves: its upper notes carry
+COUNTER_PAN = 0xA0       # right, where the arpeggio was, across from the crash and the hats
 COUNTER_LEVEL = 36       # the voice's counter-riff, where it takes the arpeggio's place
-ARPEGGIO_LEVEL = 21      # and two more for each order of the first half; six more when it comes back
+ARPEGGIO_LEVEL = 18      # and two more for each order of the first half...
+ARPEGGIO_RETURN = 12     # ...and this many more when it comes back in the last two orders
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
 ARPEGGIO_PAN = 0xA0      # right of the lead, across from the hats and the crash
 ARPEGGIO_OCTAVE = 1      # an octave over the pad's voicing: its sparkle clear of the pads
+BACKBEAT_GAP = 0.45      # the arpeggio's note on the backbeat, under the clap
 CLIMAX_ORDERS = 8
 # Each order's second bar of kicks and claps: the same groove with a pickup
-# moved about, a roll of claps up into the payoff, and the fill into the hit.
+# moved about, and the fill into the hit.
 CLIMAX_KICK = "k.......b.......k.......b......."
 CLIMAX_KICK_ENDS = ["k.......b.......k.......b.......", "k.......b.....q.k.......b.......",
-                    "k.......b.......k.......b.....q.", "k.......b.......k...q...q.q.q.q."]
+                    "k.......b.......k.......b.....q.", "k.......b.......k.......b......."]
 FINAL_KICK_END = "k.......b.......q.....q.....q..."
-CLIMAX_SNARE_ENDS = [None, "........p.....r.........p...r.r.", None, "........p.......p...p...p.p.p.p."]
-FINAL_SNARE_END = "........p.....r.s.....s.....p.p."
+CLIMAX_SNARE_ENDS = [None, "........p.....r.........p...r.r.", None, None]
+FINAL_SNARE_END = "........P.....r.s.....s.....P.P."
 
 
 def arpeggio(pattern, channel, level, rows, echo_channel, echo_instrument):
     """The chords broken into sixteenths on the bell, in the open voicing's
     register, under the lead: a new layer for the last chorus. The first note of each
-    group of three (and of the closing two) is accented. A chord tone a
-    semitone from the lead's note or from its echo gives way to the next
-    one up the shape."""
+    group of three (and of the closing two) is accented, the one on the
+    backbeat left under the clap. A chord tone a semitone from the lead's
+    note or from its echo gives way to the next one up the shape."""
     lead, repeat = sounding(pattern, LEAD), sounding(pattern, echo_channel, echo_instrument)
     melody = list(zip(lead, repeat))
     previous = None
@@ -105,79 +120,95 @@ def arpeggio(pattern, channel, level, rows, echo_channel, echo_instrument):
             # the nearest other clear tone to the one the figure wanted
             choice = min((c for c in clear if c != previous), key=lambda c: abs(c - shape[0]), default=choice)
         accent = 1.0 if slot in (0, 3, 6) else 0.75
+        if row % HALF_BAR == BEAT:
+            accent *= BACKBEAT_GAP
         pattern.play(row, channel, choice, BELL, level * accent, ARPEGGIO_PAN)
         previous = choice
 
 
-BREATH = 5               # the climax's order whose second bar drops out...
-RETURN = 6               # ...and the order from which it comes back bigger
+BREATH = 3               # the last chorus's order whose second bar drops out, before the second half
 BREATH_SNARE = "r.r.r.r.r.r.r.r.r.r.r.r.S.S.S.S."   # the roll up out of the breath
+SECOND_HALF_BASS = ".oro.oro.oro.oFo"
+SECOND_HALF_ECHO_ROWS = 6   # the second half throws its echo a dotted eighth late
+
+
+TOM_ROOM = 3             # rows a tom needs before the next kick on its channel cuts it
+
+
+def off_beat_toms(pattern, rows):
+    """FINALE_TOMS on the kick's channel, where no kick follows too soon."""
+    for row in rows:
+        ch = FINALE_TOMS[row % len(FINALE_TOMS)]
+        if ch != "." and all(pattern.free(r, KICKS) for r in range(row, min(ROWS, row + TOM_ROOM + 1))):
+            drums(pattern, ch, 0.6, start=row)
 
 
 def climax(pattern, order):
     """Orders 17-24: the last chorus, a tone higher and bigger, on the bright
-    lead, eight orders long, the whole band on its downbeat: a clap on the
-    backbeat, rolling bass, wide pads, sixteenth hats, the lead's echo
-    thrown from side to side, the chords broken into sixteenths on the bell
-    an octave over the pads. Its first half states the hook over a
-    tambourine, and rolls claps up into the second half, where the hook
-    pays off, leaping to the top, over the ride and the voice's own
-    counter-riff; in its second order the beat and the bass drop out for a
-    bar under a snare roll and a rising cymbal, and the last two orders come
-    back the loudest of the song, the bell's sparkle over them again; a fill
-    in threes, kick and snare together with the toms between, into the
-    final hit."""
+    lead, eight orders long, the whole band on its downbeat. Its first half
+    states the hook over the first groove (FINALE_SNARES and the rest),
+    the chords broken into sixteenths on the bell an octave over the pads,
+    and steps up every two orders; in its fourth order the beat and the bass
+    drop out for a bar under a snare roll on a curve and a rising cymbal.
+    The second half comes back on a new groove and a new layer, the pads
+    chopped by a trance gate, while the hook pays off: the voice's
+    counter-riff under it, then the bell's sparkle again and toms on the
+    off-beats in the last two orders, the loudest and densest of the song;
+    a fill in threes, kick and snare together with the toms between, into
+    the final hit."""
     index = order - 17
     step, second = index % 4, index >= 4
     last = index == CLIMAX_ORDERS - 1
-    breath, back = index == BREATH, index >= RETURN
+    breath = index == BREATH
     beat = range(0, BAR) if breath else range(0, ROWS)
     kick = CLIMAX_KICK + (FINAL_KICK_END if last else CLIMAX_KICK_ENDS[step])
-    drums(pattern, kick[:len(beat)], FINALE_KICK)
-    snare_end = FINAL_SNARE_END if last else CLIMAX_SNARE_ENDS[step] or FINALE_SNARES[second]
+    drums(pattern, kick[:len(beat)], FINALE_KICK if index < TOMS_FROM else 1.0)
+    snare_end = FINAL_SNARE_END if last else (None if second else CLIMAX_SNARE_ENDS[step]) or FINALE_SNARES[second]
     drums(pattern, FINALE_SNARES[second] + (snare_end if not last and not breath else ""))
     if last:   # the fill's snares fall with its kicks: a touch under them
-        drums(pattern, snare_end[16:], 0.85, start=BAR + 16)
+        drums(pattern, snare_end[16:], 0.75, start=BAR + 16)
         drums(pattern, snare_end[:16], start=BAR)
     if breath:
         drums(pattern, BREATH_SNARE, start=BAR)
-        crescendo(pattern, SNARES, range(BAR, ROWS), 12, 50)
+        crescendo(pattern, SNARES, range(BAR, ROWS), 10, 52, accent=1.15)
         reverse_swell(pattern, CYMBALS, BAR, ROWS, 44)
-    if step == 3 and not second:   # the claps roll up into the payoff
-        crescendo(pattern, SNARES, range(BAR + 16, ROWS), 30, 56)
     if last:   # the toms between the fill's kicks, on the crash's channel: the kick rings under them
         drums(pattern, "..T.t...m.l.....", 0.8, start=48, channel=CYMBALS)
     if step % 2 == 0:
         drums(pattern, "c" if step == 0 else "X")   # the full crash where each half comes in
-    if index == 0:   # the key change lands: the whole band on its downbeat
-        drums(pattern, "s")   # the snare: the riser's roll lands on it
-    if step == 3 and not second:
-        swell(pattern, 48, ROWS, 34)
-    hats = FINALE_HATS * 4
-    drums(pattern, hats[:len(beat)], 1.15 + 0.03 * index)
+    if step == 0:   # each half lands: the whole band on its downbeat
+        drums(pattern, "s")   # the snare: the roll before it lands on it
+    hats = FINALE_HATS[second] * 4
+    drums(pattern, hats[:len(beat)], 1.0 + 0.05 * index + 0.15 * second)
     if second:
         drums(pattern, (FINALE_RIDE * 4)[:len(beat) if not last else 3 * len(FINALE_RIDE)], 1.2)
-    if second and not back:
-        line(pattern, EXTRA, COUNTER_HOOK[2 * step:2 * step + 2], VOICE, COUNTER_LEVEL, shift=2, pan=WIDE_LEFT)
-    elif not second:
-        # the tambourine and the arpeggio end a beat early in the half's last
-        # order, where the ride and the voice take over their channels
-        drums(pattern, FINALE_TAMBOURINE * 4 if step < 3 else FINALE_TAMBOURINE * 3 + "......j.........", 1.2)
-        arpeggio(pattern, EXTRA, ARPEGGIO_LEVEL + 2 * step, range(0, ROWS if step < 3 else ROWS - 2 * STEP),
-                 ECHO, BRIGHT_LEAD)
+        if index >= TOMS_FROM:
+            off_beat_toms(pattern, range(0, BAR + 16 if last else ROWS))
+        if index < TOMS_FROM:
+            line(pattern, EXTRA, COUNTER_HOOK[2 * step:2 * step + 2], VOICE, COUNTER_LEVEL, shift=2,
+                 pan=COUNTER_PAN)
+        else:
+            arpeggio(pattern, EXTRA, ARPEGGIO_LEVEL + ARPEGGIO_RETURN, range(0, ROWS), ECHO, ECHO_LEAD)
     else:
-        arpeggio(pattern, EXTRA, ARPEGGIO_LEVEL + 6, range(0, ROWS), ECHO, BRIGHT_LEAD)
-    bass = FINAL_BASS if last else ".rrr.ror.rrr.ror.rrr.ror.rrr.rof" if not second else ".rrr.ror.rrr.roF"
-    bassline(pattern, bass, CLIMAX_BASS, rows=beat)
-    pads(pattern, CLIMAX_PADS + index // 2 + 2 * back, twin=True)   # a step up every two orders
+        drums(pattern, (FINALE_TAMBOURINE * 4)[:len(beat)], 1.2)
+        arpeggio(pattern, EXTRA, ARPEGGIO_LEVEL + 2 * step, beat, ECHO, ECHO_LEAD)
+    bass = FINAL_BASS if last else SECOND_HALF_BASS if second else ".rrr.ror.rrr.ror"
+    bassline(pattern, bass, CLIMAX_BASS if not second else OCTAVE_BASS, rows=beat)
+    if second:
+        pads(pattern, GATED_PADS[index - 4], twin=True, sides=GATED_SIDES)
+        gate(pattern, PADS + STABS, pad_voice_level(GATED_PADS[index - 4], twin=True),
+             rhythm=GATE + (GATE[:HALF_BAR // 2] + "." * (HALF_BAR // 2) if last else GATE))   # closed under the fill
+    else:
+        pads(pattern, CLIMAX_PADS + index // 2, twin=True)   # a step up every two orders
     hook = (PAYOFF if second else HOOK)[2 * step:2 * step + 2]
-    notes = line(pattern, LEAD, hook, BRIGHT_LEAD, CLIMAX_LEAD + index, shift=2)
-    echo(pattern, notes, ECHO, CLIMAX_ECHO, ECHO_PANS, instrument=BRIGHT_LEAD, last=48 if last else ROWS, widest=2)
+    notes = line(pattern, LEAD, hook, BRIGHT_LEAD, CLIMAX_LEAD + index + PAYOFF_LIFT * second, shift=2)
+    echo(pattern, notes, ECHO, CLIMAX_ECHO, ECHO_PANS, last=48 if last else ROWS, widest=2,
+         delay=SECOND_HALF_ECHO_ROWS if second else ECHO_ROWS)
 
 
 FINAL_BASS = ".rrr.ror.rrr.rorr-------"
 CHORD_LEVEL = 14         # the wide pad's chord under the coda
-HIT_LEVEL = 15           # each of the six voices of the last hit
+HIT_LEVEL = 13           # each of the six voices of the last hit
 CODA_FILL = ("T.T.t.t.m.m.l...", "S...S...S.S.SS..")   # toms and snares into the final hit
 
 
@@ -203,7 +234,7 @@ def outro(pattern, order):
         pads(pattern, CHORD_LEVEL, twin=True)
         notes = line(pattern, LEAD, CODA, BRIGHT_LEAD, 56)
         line(pattern, EXTRA, CODA, BELL, 26, shift=-12, pan=WIDE_RIGHT)
-        echo(pattern, notes, ECHO, 16, ECHO_PANS, instrument=BRIGHT_LEAD, last=ROWS - 2 * STEP)
+        echo(pattern, notes, ECHO, 16, ECHO_PANS, last=ROWS - 2 * STEP)
         return
     drums(pattern, "k", 0.7)
     drums(pattern, "P", 0.6)

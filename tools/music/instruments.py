@@ -9,7 +9,7 @@ from .drums import (clap_wave, crash_wave, hat_wave, kick_layer_wave, kick_wave,
                     reverse_crash_wave, ride_wave, shaker_wave, snare_wave, tambourine_wave, tom_wave)
 from .dsp import tuning
 from .sampled import airy_wave, voice_wave
-from .leads import bright_lead_wave, lead_wave, pulse_lead_wave
+from .leads import bright_lead_wave, echo_lead_wave, lead_wave, pulse_lead_wave
 from .synths import bass_wave, bell_wave, pad_right_wave, pad_wave, stab_wave
 
 HAT_PAN = 0x58           # the hats left, across from the pad's top voice
@@ -26,6 +26,7 @@ HIT_ENVELOPE = [(0, 64), (3, 58), (20, 38), (60, 16), (110, 5), (150, 0)]
 # Every pitched note lets go within the row of its key-off (58 ms at 20000:
 # 2.9 ticks to silence), so that no release rings on into the next chord.
 RELEASE = 20000
+ECHO_VOLUME = 20
 
 
 def pitched(name, wave, rate, loop, **fields):
@@ -46,9 +47,10 @@ def instruments():
     """The instruments, in instrument-number order. Each sample's own volume is
     the level its notes most often take, so that those notes need no volume
     byte."""
-    lead, lead_rate = lead_wave()
-    bright, bright_rate = bright_lead_wave()
-    pulse, pulse_rate = pulse_lead_wave()
+    lead, lead_attack, lead_loop, lead_rate = lead_wave()
+    bright, bright_attack, bright_loop, bright_rate = bright_lead_wave()
+    pulse, _, _, pulse_rate = pulse_lead_wave()
+    echo, _, _, echo_rate = echo_lead_wave()
     bell, bell_attack, bell_loop, bell_rate = bell_wave()
     voice, voice_start, voice_loop, voice_rate = voice_wave()
     bass, bass_attack, bass_loop, bass_rate = bass_wave()
@@ -57,10 +59,10 @@ def instruments():
     airy, airy_start, airy_loop, airy_rate = airy_wave()
     pad_right, pad_right_rate = pad_right_wave()
     return [
-        pitched("Talix by Brumvel", lead, lead_rate, True, volume=54, envelope=LEAD_ENVELOPE, sustain=3,
-                fadeout=RELEASE, vibrato=LEAD_VIBRATO),
-        pitched("bright lead", bright, bright_rate, True, volume=48, envelope=LEAD_ENVELOPE, sustain=3,
-                fadeout=RELEASE, vibrato=LEAD_VIBRATO),
+        pitched("Talix by Brumvel", lead, lead_rate, (lead_attack, lead_loop), volume=54, envelope=LEAD_ENVELOPE,
+                sustain=3, fadeout=RELEASE, vibrato=LEAD_VIBRATO),
+        pitched("bright lead", bright, bright_rate, (bright_attack, bright_loop), volume=48, envelope=LEAD_ENVELOPE,
+                sustain=3, fadeout=RELEASE, vibrato=LEAD_VIBRATO),
         pitched("pulse lead", pulse, pulse_rate, True, volume=50, envelope=LEAD_ENVELOPE, sustain=3,
                 fadeout=RELEASE, vibrato=LEAD_VIBRATO),
         pitched("bell", bell, bell_rate, (bell_attack, bell_loop), volume=44, panning=0xB0,
@@ -90,6 +92,8 @@ def instruments():
                 envelope=[(0, 56), (2, 64), (20, 60)], sustain=2, fadeout=RELEASE, vibrato=(0, 40, 3, 10)),
         pitched("pad right", pad_right, pad_right_rate, True, volume=28, envelope=[(0, 40), (4, 56), (14, 64)],
                 sustain=2, fadeout=RELEASE),
+        pitched("echo", echo, echo_rate, True, volume=ECHO_VOLUME, envelope=LEAD_ENVELOPE, sustain=3,
+                fadeout=RELEASE, vibrato=LEAD_VIBRATO),
     ]
 
 

@@ -9,8 +9,8 @@ detuned voice a few periods more or fewer), so the loop repeats without a
 seam. Built on C-5, harmonics to 15.7 kHz there."""
 import math
 
-from .dsp import clip16, harmonics, normalised, saturate, saw, scattered_phases
-from .synths import FULL_SCALE, MIDDLE_C, c4_rate, centred, quiet_start
+from .dsp import clip16, harmonics, quiet_index, saw, scattered_phases
+from .synths import FULL_SCALE, MIDDLE_C, c4_rate
 
 LEAD_RATE = 32000        # Hz at C-5: 16 kHz of bandwidth, three quarters of a second in 48 KB
 LOOP_CYCLES = 384        # periods of C-5 in the loop (0.73 s): the slowest beat and sweep it can hold
@@ -24,9 +24,9 @@ BRIGHT_PEAK = 0.95 * FULL_SCALE   # the last chorus's lead, at full volume there
 PHASE_SEED = 11          # the detuned saws' harmonics at scattered phases: their crests do not meet
 
 
-def loop_frames():
-    """Frames of a loop holding LOOP_CYCLES periods of C-5 at LEAD_RATE."""
-    return int(round(LOOP_CYCLES * LEAD_RATE / (2 * MIDDLE_C)))
+def loop_frames(rate=LEAD_RATE):
+    """Frames of a loop holding LOOP_CYCLES periods of C-5 at `rate`."""
+    return int(round(LOOP_CYCLES * rate / (2 * MIDDLE_C)))
 
 
 def breathing_pulse(length, cycles, widths, brightness, count=HARMONICS):
@@ -49,40 +49,78 @@ def breathing_pulse(length, cycles, widths, brightness, count=HARMONICS):
     return out
 
 
-def lead(voices, pulse, pulse_level, drive, brightness, peak=LEAD_PEAK):
-    """A lead of saws detuned by `voices` ((periods a loop off, weight); the
-    ones off pitch leave their fundamental to the steady middle and have
-    their harmonics at scattered phases), over a
-    breathing pulse (`pulse`: widths and roll-offs) on the pitch, soft
-    clipped (`drive`) so that it plays loud for its peak."""
-    length = loop_frames()
-    total = [pulse_level * v for v in breathing_pulse(length, LOOP_CYCLES, *pulse)]
+def lead_tone(voices, pulse, pulse_level, brightness, length, rate):
+    """The unclipped sum of a lead's voices over one loop of `length` frames:
+    saws detuned by `voices` ((periods a loop off, weight); the ones off
+    pitch leave their fundamental to the steady middle and have their
+    harmonics at scattered phases) over a breathing pulse (`pulse`: widths
+    and roll-offs) on the pitch. Harmonics stay under `rate`'s Nyquist."""
+    count = min(HARMONICS, int(rate / (4 * MIDDLE_C)))
+    total = [pulse_level * v for v in breathing_pulse(length, LOOP_CYCLES, *pulse, count=count)]
     for detune, weight in voices:
-        tone = saw(HARMONICS, brightness)
+        tone = saw(count, brightness)
         phases = None
         if detune:
             tone = [0.0] + tone[1:]
-            phases = scattered_phases(HARMONICS, PHASE_SEED + detune)
+            phases = scattered_phases(count, PHASE_SEED + detune)
         for i, v in enumerate(harmonics(length, LOOP_CYCLES + detune, tone, phases=phases)):
             total[i] += weight * v
-    total = centred(saturate(normalised(total, 1.0, float), drive))
-    return quiet_start(normalised(total, peak, clip16)), c4_rate(length, LOOP_CYCLES)
+    return total
+
+
+# The filter envelope baked into a lead: every note opens on the bright tone
+# and closes onto the loop's darker one over ATTACK_SECONDS (a curve with
+# this time constant), so that a line speaks at each note and then sings,
+# neither dull nor piercing on its held notes.
+ATTACK_SECONDS = 0.25
+CLOSING = 0.08           # s
+
+
+def lead(voices, pulse, pulse_level, drive, brightness, peak=LEAD_PEAK, opening=None, rate=LEAD_RATE):
+    """A lead of detuned saws over a breathing pulse (lead_tone), soft clipped
+    (`drive`) so that it plays loud for its peak. With `opening` (a
+    brightness and the pulse's roll-offs), each note opens on that tone and
+    closes onto the loop's over ATTACK_SECONDS before the loop: returns the
+    wave, its loop's start, its loop's length and its C-4 rate."""
+    length = loop_frames(rate)
+    steady = lead_tone(voices, pulse, pulse_level, brightness, length, rate)
+    top = max(abs(v) for v in steady)
+    loop = [math.tanh(drive * v / top) for v in steady]
+    start = quiet_index(loop)
+    attack = []
+    if opening is not None:
+        bright_brightness, bright_rolls = opening
+        bright = lead_tone(voices, (pulse[0], bright_rolls), pulse_level, bright_brightness, length, rate)
+        frames = int(ATTACK_SECONDS * rate)
+        floor = math.exp(-ATTACK_SECONDS / CLOSING)
+        for i in range(frames):
+            mix = (math.exp(-i / rate / CLOSING) - floor) / (1 - floor)
+            at = (start - frames + i) % length
+            attack.append(math.tanh(drive * (mix * bright[at] + (1 - mix) * steady[at]) / top))
+    mean = sum(loop) / len(loop)   # soft clipping leaves the loop off centre: no DC under every note
+    wave = [v - mean for v in attack + loop[start:] + loop[:start]]
+    scale = peak / max(abs(v) for v in wave)
+    return [clip16(v * scale) for v in wave], len(attack), length, c4_rate(length, LOOP_CYCLES)
 
 
 def lead_wave():
     """The first lead: a saw on the pitch and four more beating against it,
     a cycle and three cycles a loop either side (5 and 14 cents on C-5),
-    over a square whose width and brightness breathe: a round, moving lead."""
+    over a square whose width and brightness breathe: a round, moving lead
+    whose notes open brighter."""
     return lead(((0, 1.0), (-1, 0.5), (1, 0.5), (-3, 0.35), (3, 0.35)),
-                ((0.5, 0.3), (12.0, 30.0)), 0.5, 1.8, 30.0)
+                ((0.5, 0.3), (12.0, 30.0)), 0.5, 1.8, 30.0, opening=(80.0, (30.0, 60.0)))
 
 
 def bright_lead_wave():
-    """The last chorus's lead: a supersaw of seven, spread to 23 cents, its
-    saws barely rolled off, over a thin pulse that opens up, soft clipped
-    harder: wide, bright and cutting."""
+    """The last chorus's lead: a supersaw of seven, spread to 23 cents, over
+    a thin pulse that opens up, soft clipped harder: wide and cutting at
+    each note's start, closing onto a rounder tone where it holds."""
     return lead(((0, 1.0), (-1, 0.7), (1, 0.7), (-3, 0.55), (3, 0.55), (-5, 0.4), (5, 0.4)),
-                ((0.25, 0.12), (20.0, 60.0)), 0.4, 3.0, 80.0, BRIGHT_PEAK)
+                ((0.25, 0.12), (10.0, 24.0)), 0.4, 3.0, BRIGHT_HOLD, BRIGHT_PEAK, opening=(80.0, (20.0, 60.0)))
+
+
+BRIGHT_HOLD = 24.0       # the bright lead's brightness where it holds (80 where each note opens)
 
 
 def pulse_lead_wave():
@@ -90,3 +128,14 @@ def pulse_lead_wave():
     hollow and back, with one saw two cycles a loop sharp for a slow
     phasing: nasal and vocal where the first lead is round."""
     return lead(((2, 0.35),), ((0.3, 0.12), (14.0, 30.0)), 1.0, 2.0, 30.0)
+
+
+ECHO_RATE = 16000        # Hz at C-5: nothing over 8 kHz, the echo sits behind the line it repeats
+ECHO_BRIGHTNESS = 6.0
+
+
+def echo_lead_wave():
+    """The leads' echo, a voice of its own: the first lead's saws, dark and
+    soft, at half the rate: behind the line, not a copy of it."""
+    return lead(((0, 1.0), (-1, 0.5), (1, 0.5), (-3, 0.35), (3, 0.35)),
+                ((0.5, 0.3), (4.0, 8.0)), 0.5, 1.2, ECHO_BRIGHTNESS, rate=ECHO_RATE)

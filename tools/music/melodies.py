@@ -4,20 +4,22 @@
 # a call and its answer, twice. The call: three quick notes down and a leap
 # up from the last onto a long note that lands off the beat (on the "and" of
 # two) and is held through the bar; it comes twice, the second time falling
-# further (F, D, C) and leaping a seventh onto B flat. The answer moves in
-# dotted eighths (three-three-two), falling and turning back up, then falls
-# from the top onto the fifth, held. The second call leaps a tenth onto the
-# top D; its answer falls onto a 4-3 suspension. Every note on a strong beat
-# is a tone of its chord.
+# further (F, D, C) and leaping a seventh onto B flat. The answer turns the
+# call's rhythm round: long-short, long-short, rocking between the chord's
+# top two notes and falling to its root (quarter, eighth, quarter, eighth,
+# quarter), then climbing in quick notes and dropping a sixth onto a long
+# one. The second call leaps a tenth onto the top D; its answer rocks the
+# same way on G minor and ends on a 4-3 suspension. Every note on a strong
+# beat is a tone of its chord; the top is D6 (E6 in the last chorus).
 HOOK = [
     "F5:2 E5:2 D5:2 A5:10",
     "F5:2 D5:2 C5:2 Bb5:10",
-    "C6:3 A5:3 G5:2 F5:3 G5:3 A5:2",
-    "E6:3 D6:3 C6:2 G5:6 -:2",
+    "C6:4 A5:2 C6:4 A5:2 F5:4",
+    "G5:2 A5:2 C6:4 E5:6 -:2",
     "F5:2 E5:2 D5:2 A5:10",
     "F5:2 D5:2 Bb4:2 D6:10",
-    "D6:3 C6:3 Bb5:2 G5:8",
-    "A5:2 D6:6 C#6:6 -:2",
+    "D6:4 Bb5:2 D6:4 Bb5:2 G5:4",
+    "A5:4 D6:4 C#6:6 -:2",
 ]
 # The hook's head, all that the intro and the drop give away of it: the
 # call's first bar, then a bar's rest; in the intro's second order moved
@@ -82,20 +84,22 @@ RUN_ROW = 56             # one beat later the run into the last chorus starts
 RISER = ["D5:4 F5:4 Bb5:4 C6:2 D6:2", "D#6:4 F#6:4 B5:4!"]
 RUN = ["A#5:1 B5:1 C#6:1 D#6:1!"]   # on the bright lead that the last chorus opens with
 # The payoff (written in D minor, played a tone up), the last chorus's second
-# half: the call a third higher, leaping to the top D, then to the top F,
-# the song's highest note; then a new answer, broad where the hook's was
-# busy: dotted quarters, an eighth and half notes (six-two-eight) falling
-# from the top, that ends on the suspension over the dominant, its third
-# accented, so that the final chord resolves it.
+# half: the call a third higher, leaping to the top D, then falling further
+# and leaping a sixth onto it again; then the answer goes somewhere new: its
+# rocking figure stays at the top and holds C over the change of chord (a
+# tone of both); the last four bars fall from the top broadly (dotted
+# quarters, an eighth and half notes) and hold D over the change onto the
+# dominant, a suspension that falls onto its third, accented, so that the
+# final chord resolves it.
 PAYOFF = [
     "A5:2 G5:2 F5:2 D6:10",
-    "D6:2 C6:2 Bb5:2 F6:10",
-    "F6:3 C6:3 A5:2 C6:3 D6:3 F6:2",
-    "E6:6 D6:2 C6:8",
-    "F6:6 E6:2 D6:8",
+    "D6:2 Bb5:2 F5:2 D6:10",
+    "C6:4 A5:2 C6:4 A5:2 C6:12",
+    "G5:4 E5:2 G5:2",
+    "D6:6 C6:2 A5:4 D6:4",
     "D6:6 C6:2 Bb5:3 C6:3 D6:2",
-    "Bb5:6 C6:2 D6:8",
-    "E6:4 D6:4 C#6:6! -:2",
+    "Bb5:6 C6:2 D6:16",
+    "C#6:6! -:2",
 ]
 # The coda (in E minor), the closing phrase over the last chord: the call
 # once more, its leap landing on the tonic, held; then the answer's

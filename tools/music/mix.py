@@ -6,11 +6,12 @@ notes would start quietly and the line would pump."""
 import math
 
 from .instruments import DEFAULT_VOLUME
-from .layout import BASS, ECHO, EXTRA, HAT, HATS, KICK, KICKS, LEAD, PADS, ROWS, SPEED, STABS, vol, vol_slide
+from .layout import (BASS, CLAP, ECHO, EXTRA, HAT, HATS, KICK, KICKS, LEAD, PADS, ROWS, SNARE, SNARES, SPEED, STABS,
+                     vol, vol_slide)
 from .xm import KEY_OFF
 
 DUCKED = (BASS, EXTRA) + PADS + STABS
-DUCK_DEPTH = 0.3         # of a voice's level on a kick's row (10 dB down)...
+DUCK_DEPTH = 0.4         # of a voice's level on a kick's row (8 dB down)...
 DUCK_RISE = 2            # ...back to it over the next two rows (120 ms)
 LAST_DUCKED_ORDER = 24   # the final hit rings at full level
 SET_FIRST, SET_LAST = 0x10, 0x50
@@ -34,8 +35,9 @@ def slid(level, cell):
 
 def duck_under_kicks(patterns):
     """On every kick's row up to LAST_DUCKED_ORDER, set each ducked voice that
-    is sounding to DUCK_DEPTH of its level, and slide it back over the next
-    DUCK_RISE rows, where its volume column is free. The voice's level is
+    is sounding to DUCK_DEPTH of its level (to the nearest whole step of a
+    row's slide), and slide it back to that level over the next DUCK_RISE
+    rows, where its volume column is free, faster at first. The voice's level is
     followed from its notes, volumes and slides as the player keeps it."""
     for channel in DUCKED:
         level, sounding = 0, False
@@ -52,13 +54,17 @@ def duck_under_kicks(patterns):
                 kicked = pattern.cells[row][KICKS][1] == KICK and pattern.order <= LAST_DUCKED_ORDER
                 after = [pattern.cells[r][channel] for r in range(row + 1, min(ROWS, row + 1 + DUCK_RISE))]
                 free = len(after) == DUCK_RISE and all(c[0] == 0 and c[2] == 0 for c in after)
-                if kicked and sounding and level > 1 and free and (cell[2] == 0 or set_volume(cell) is not None):
-                    ticks = DUCK_RISE * (SPEED - 1)
-                    step = min(15, math.ceil(level * (1 - DUCK_DEPTH) / ticks))
-                    low = max(1, level - step * ticks)
+                per_row = SPEED - 1
+                rise = per_row * min(round(level * (1 - DUCK_DEPTH) / per_row), (level - 1) // per_row)
+                if kicked and sounding and rise > 0 and free and (cell[2] == 0 or set_volume(cell) is not None):
+                    low = level - rise
                     cell[2] = vol(low)
-                    for later in after:
-                        later[2] = vol_slide(step)
+                    left = level - low
+                    for k, later in enumerate(after):
+                        step = min(15, math.ceil(left / per_row / (len(after) - k)))
+                        if step:
+                            later[2] = vol_slide(step)
+                        left -= step * per_row
                     level = low   # the rows after slide it back up as they are followed
                     continue
                 level = slid(level, cell)
@@ -81,16 +87,29 @@ def hats_under_kicks(patterns):
 
 DIPPED = (LEAD, ECHO)
 DIP_DEPTH = 0.5          # of the melody's level on a kick's first tick (6 dB down)...
-VOLUME_SLIDE = 0xA       # ...back to it by an Axy slide over the row's other ticks (40 ms)
+VOLUME_SLIDE = 0xA       # ...back to it by an Axy slide over the row's other ticks (40 ms);
+BACKBEAT_DIP_ROWS = 2    # under the backbeat's clap or snare, back over two rows (100 ms)
+BACKBEAT = 40            # the least volume of a snare or clap that is the backbeat, not a ghost note
+
+
+def backbeat(pattern, row):
+    """True when a snare or clap struck on a row is a backbeat, not a ghost note."""
+    cell = pattern.cells[row][SNARES]
+    if not cell[0] or cell[0] == KEY_OFF or cell[1] not in (SNARE, CLAP):
+        return False
+    level = set_volume(cell)
+    return (DEFAULT_VOLUME[cell[1]] if level is None else level) >= BACKBEAT
 
 
 def dip_under_kicks(patterns):
     """On every kick's row up to LAST_DUCKED_ORDER, set the melody's volume to
-    DIP_DEPTH of its level and slide it back within the row, where the row's
+    DIP_DEPTH of its level and slide it back within the row (over
+    BACKBEAT_DIP_ROWS where the backbeat falls with the kick), where the
     effect column is free. The level is followed as duck_under_kicks does."""
     for channel in DIPPED:
         level, sounding = 0, False
         for pattern in patterns:
+            dipped = set()
             for row in range(ROWS):
                 cell = pattern.cells[row][channel]
                 if cell[0] == KEY_OFF:
@@ -100,11 +119,18 @@ def dip_under_kicks(patterns):
                     level = set_volume(cell) if set_volume(cell) is not None else DEFAULT_VOLUME[cell[1]]
                 elif set_volume(cell) is not None:
                     level = set_volume(cell)
+                if row in dipped:
+                    continue
                 kicked = pattern.cells[row][KICKS][1] == KICK and pattern.order <= LAST_DUCKED_ORDER
                 free = cell[3] == 0 and cell[4] == 0 and (cell[2] == 0 or set_volume(cell) is not None)
                 if kicked and sounding and level > 1 and free:
-                    step = min(15, math.ceil(level * (1 - DIP_DEPTH) / (SPEED - 1)))
-                    cell[2] = vol(max(1, level - step * (SPEED - 1)))
-                    cell[3], cell[4] = VOLUME_SLIDE, step << 4
+                    later = [pattern.cells[r][channel] for r in range(row + 1, min(ROWS, row + BACKBEAT_DIP_ROWS))]
+                    longer = backbeat(pattern, row) and all(not any(c) for c in later)
+                    rows = 1 + len(later) if longer else 1
+                    step = min(15, math.ceil(level * (1 - DIP_DEPTH) / (rows * (SPEED - 1))))
+                    cell[2] = vol(max(1, level - step * rows * (SPEED - 1)))
+                    for slide in [cell] + (later if longer else []):
+                        slide[3], slide[4] = VOLUME_SLIDE, step << 4
+                    dipped.update(range(row + 1, row + rows))
                     continue
                 level = slid(level, cell)

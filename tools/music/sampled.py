@@ -2,7 +2,7 @@
 the voice and the airy lead. A rendered note has no loop of its own; the generator finds one in
 its sustain, where the note repeats itself most closely, and crossfades its
 end into its start, so that the note holds for as long as it is given."""
-from .dsp import clip16, load_wav, normalised
+from .dsp import clip16, load_wav, normalised, saturate
 
 FULL_SCALE = 30000       # a 16-bit sample's peak, 1 dB under full scale
 VOICE_NOTE = 12          # the voice was rendered on C5: an octave over the C-4 the tuning counts from
@@ -45,22 +45,27 @@ def looped(frames, end, length):
     return out
 
 
-def sustained(name, end_seconds):
+def sustained(name, end_seconds, drive=None):
     """A note rendered on C5: its attack, then a loop of its sustain ending at
-    `end_seconds`. Returns the wave, the loop's start and length in frames,
+    `end_seconds`, soft clipped by `drive` when given. Returns the wave, the loop's start and length in frames,
     and the rate at which it sounds middle C at C-4."""
     frames, rate = load_wav(name)
     end = int(end_seconds * rate)
     period = rate / (261.6256 * 2 ** (VOICE_NOTE / 12))
     length = best_loop(frames, end, int(VOICE_LOOP[0] * rate), int(VOICE_LOOP[1] * rate), period)
     wave = evened(looped(frames, end, length), end - length, int(EVEN_SECONDS * rate))
+    if drive:
+        wave = saturate(normalised(wave, 1.0, float), drive)
     wave = normalised(wave, FULL_SCALE, clip16)
     return wave, end - length, length, rate / 2 ** (VOICE_NOTE / 12)
 
 
+VOICE_DRIVE = 2.5        # soft clipping: the voice's breathy sustain as loud as a lead for its peak
+
+
 def voice_wave():
     """The voice ("oohs")."""
-    return sustained("voice-c5", VOICE_END)
+    return sustained("voice-c5", VOICE_END, VOICE_DRIVE)
 
 
 AIRY_END = 0.5           # s: the chiff lead's sustain holds steady to here, then starts to fall

@@ -3,7 +3,7 @@ from .arrangement import breakdown, bridge, chorus, drop, intro, verse
 from .finale import break_and_riser, climax, outro
 from .harmony import chord_tones, pitch_class
 from .instruments import DEFAULT_VOLUME
-from .layout import CHANNELS, CYMBALS, DRUM_INSTRUMENTS, PAD, PAD_RIGHT, ROWS, SET_SPEED
+from .layout import BRIGHT_LEAD, CHANNELS, CYMBALS, DRUM_INSTRUMENTS, PAD, PAD_RIGHT, ROWS, SET_SPEED
 from .mix import dip_under_kicks, duck_under_kicks, hats_under_kicks
 from .writing import Pattern
 from .xm import KEY_OFF
@@ -11,12 +11,15 @@ from .xm import KEY_OFF
 SECTIONS = ([intro] * 2 + [drop] + [verse] * 3 + [breakdown] * 2 + [chorus] * 4 + [bridge] * 3
             + [break_and_riser] * 2 + [climax] * 8 + [outro] * 2)
 STOP_CHANNEL = CYMBALS
-HELD_OVER = (PAD, PAD_RIGHT)   # a pad's common tone ties over a change of chord
+# A pad's common tone ties over a change of chord, and so does the last
+# chorus's lead where its line holds a note the next chord has too.
+HELD_OVER = (PAD, PAD_RIGHT, BRIGHT_LEAD)
 
 
 def end_notes(patterns):
     """Key-off every pitched note still sounding where its chord ends; a pad
-    voice whose note the next chord holds too (a common tone) rings on."""
+    voice or the last chorus's lead whose note the next chord holds too (a
+    common tone) rings on."""
     for channel in range(CHANNELS):
         pitch, instrument = None, 0
         previous = None

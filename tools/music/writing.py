@@ -8,7 +8,7 @@ from .layout import (BASS, BASS_SYNTH, BEAT, CHANNELS, DRUM_INSTRUMENTS, KICK, K
 from .xm import KEY_OFF, note
 
 
-VOICE_GAIN = 1.25
+VOICE_GAIN = 1.36
 
 
 class Pattern:
@@ -124,13 +124,16 @@ TWIN_LEFT, TWIN_RIGHT = 0x00, 0xFF
 TWIN_SHARE = 0.5
 
 
-def pads(pattern, level, rows=range(0, ROWS), swell=0, pans=PAD_PANS, octave=0, twin=False):
+def pads(pattern, level, rows=range(0, ROWS), swell=0, pans=PAD_PANS, octave=0, twin=False,
+         sides=(TWIN_LEFT, TWIN_RIGHT)):
     """The held chord, voiced open over the three pad channels, `octave`
     octaves up, and with `twin` over the stab channels as well, wide: at each
     change of chord a voice whose note the new chord keeps holds it (a common
-    tone ties over), the others move to their new notes. The first chord
-    rises from half of `level` over `swell` rows."""
-    sides = [(PADS, PAD, (TWIN_LEFT,) * 3), (STABS, PAD_RIGHT, (TWIN_RIGHT,) * 3)] if twin else [(PADS, PAD, pans)]
+    tone ties over), the others move to their new notes; a wide pad's two
+    sides are panned to `sides`. The first chord rises from half of `level`
+    over `swell` rows."""
+    left, right = sides
+    sides = [(PADS, PAD, (left,) * 3), (STABS, PAD_RIGHT, (right,) * 3)] if twin else [(PADS, PAD, pans)]
     share = PAD_SHARE * (TWIN_SHARE if twin else 1.0)
     previous, held = None, [None] * len(PADS)
     for row in rows:
@@ -153,6 +156,35 @@ def pads(pattern, level, rows=range(0, ROWS), swell=0, pans=PAD_PANS, octave=0, 
     for channels, _, _ in sides:
         for channel in channels:
             pattern.off(rows[-1] + 1, channel)
+
+
+def pad_voice_level(level, twin=False):
+    """The volume (0..64) a pad voice plays at for a chord `level`, as pads() sets it."""
+    share = PAD_SHARE * (TWIN_SHARE if twin else 1.0)
+    return max(1, min(64, int(round(round(level * share) * VOICE_GAIN))))
+
+
+# The trance gate: sixteenths of a bar, x open, . closed. None opens on the
+# beat, which is the kick's; the open steps fall in threes and twos across it.
+GATE = ".xxx.xx..xxx.x.x"
+GATE_FLOOR = 0.25        # a closed step's share of the open level (12 dB down)
+
+
+def gate(pattern, channels, level, rows=range(0, ROWS), rhythm=GATE):
+    """Chop the chord held on `channels` into sixteenths: an open step sets
+    `level` (a volume, 0..64) on its first row and slides down to the floor
+    over its second, a closed one stays at the floor. The chord goes on
+    sounding under the gate, so its voices move as the pads' do."""
+    low = max(1, round(level * GATE_FLOOR))
+    fall_per_tick = min(15, math.ceil((level - low) / (SPEED - 1)))
+    for row in rows:
+        if row % STEP:
+            continue
+        opened = rhythm[(row // STEP) % len(rhythm)] == "x"
+        for channel in channels:
+            pattern.cells[row][channel][2] = vol(level if opened else low)
+            if opened and row + 1 < ROWS:
+                pattern.cells[row + 1][channel][2] = vol_slide(-fall_per_tick)
 
 
 def rise(pattern, channel, first, last, amount):
