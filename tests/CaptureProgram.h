@@ -11,18 +11,29 @@
 #include <cstdlib>
 #include <string>
 
+// `text` as one word for the shell, whatever blanks or quotes it holds: the
+// tree, and with it every program and scratch folder, may lie at such a path.
+inline std::string shellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
 // A fresh, empty path under the tests' scratch folder.
 inline std::string scratchDir(const std::string& name)
 {
     const std::string dir = std::string(SCRATCH_DIR) + "/" + name;
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::system(("rm -rf " + shellQuoted(dir)).c_str());
     return dir;
 }
 
 // Runs demo-capture with `arguments`; it must end with status 0.
 inline void capture(const std::string& arguments)
 {
-    const std::string command = std::string(CAPTURE_PROGRAM) + " " + arguments + " 2>/dev/null";
+    const std::string command = shellQuoted(CAPTURE_PROGRAM) + " " + arguments + " 2>/dev/null";
     ASSERT_EQ(0, std::system(command.c_str())) << command;
 }
 

@@ -153,8 +153,8 @@ TEST(Capture, ShaderThatDoesNotCompileLeavesTheLogoUnbent)
 {
     // Frame 640: the bars have settled and the wave is at full strength.
     const std::string dir = scratchDir("broken-shader");
-    const std::string command = std::string(BROKEN_SHADER_CAPTURE_PROGRAM) + " --out '" + dir +
-                                "' --logical --first 640 --last 640 2>/dev/null";
+    const std::string command = shellQuoted(BROKEN_SHADER_CAPTURE_PROGRAM) + " --out " + shellQuoted(dir) +
+                                " --logical --first 640 --last 640 2>/dev/null";
     ASSERT_EQ(0, std::system(command.c_str()));
     const sf::Image frame = frameImage(dir, 640);
 
@@ -188,8 +188,8 @@ TEST(Capture, ModuleThatCannotBeDecodedKeepsTheTimelineWithSilence)
     // sound is silence, and one line warns of it.
     const std::string dir = scratchDir("corrupt-module");
     const std::string log = dir + ".log";
-    const std::string command = std::string(CORRUPT_MODULE_CAPTURE_PROGRAM) + " --out '" + dir +
-                                "' --logical --first 470 --last 490 2>'" + log + "'";
+    const std::string command = shellQuoted(CORRUPT_MODULE_CAPTURE_PROGRAM) + " --out " + shellQuoted(dir) +
+                                " --logical --first 470 --last 490 2>" + shellQuoted(log);
     ASSERT_EQ(0, std::system(command.c_str())) << command;
     // Beside the progress lines ("demo-capture: 10% (...)").
     std::vector<std::string> said = fileLines(log);

@@ -16,8 +16,12 @@ readonly draw_cost_us=1000
 # median of timing every frame; timed alone, about 1.
 readonly allowed_ratio=2
 
+# shellcheck source=preload.sh
+. "$(dirname "$0")/preload.sh"
+preload_env "$gl_faults"
+
 median_ms() {
-    GL_FAULT_DRAW_US=$draw_cost_us LD_PRELOAD=$gl_faults "$capture" --bench --logical --first 1 --last 40 \
+    env GL_FAULT_DRAW_US=$draw_cost_us "${preload[@]}" "$capture" --bench --logical --first 1 --last 40 \
         --every "$1" 2>/dev/null | sed -n 's/^overall: median \([0-9.]*\) ms.*/\1/p'
 }
 every_frame=$(median_ms 1)

@@ -10,6 +10,8 @@
 # gl_faults library.
 # Usage: capture_failures.sh DEMO_CAPTURE FAKE_FFMPEG_DIR GL_FAULTS_LIBRARY
 set -u
+# shellcheck source=preload.sh
+. "$(dirname "$0")/preload.sh"
 capture=$1
 fake_ffmpeg=$2
 gl_faults=$3
@@ -101,7 +103,8 @@ check_leftovers "no ffmpeg"
 PATH="$fake_ffmpeg:$PATH" "$capture" --video "$work/missing/a.mp4" --first 1 --last 2 2>log >/dev/null
 check_end "no folder" 2 "cannot write '$work/missing/a.mp4': there is no folder '$work/missing'" $?
 [ ! -e "$work/missing" ] || fail "no folder: the folder was made"
-GL_FAULT_READ_BACK=3 LD_PRELOAD=$gl_faults PATH="$fake_ffmpeg:$PATH" "$capture" --video a.mp4 --out frames --first 1 --last 10 2>log >/dev/null
+preload_env "$gl_faults"
+env GL_FAULT_READ_BACK=3 "${preload[@]}" PATH="$fake_ffmpeg:$PATH" "$capture" --video a.mp4 --out frames --first 1 --last 10 2>log >/dev/null
 check_end "read-back refused" 2 \
     "frame 3 cannot be read back from OpenGL; frames 1 to 2 of 1 to 10 are in 'frames'; no video was written" $?
 check_leftovers "read-back refused"

@@ -7,11 +7,11 @@
 #   pace_null_sink SERVER  makes that daemon's sink run in 20 ms blocks, as a
 #                          sound card does, and waits until it does
 #   stop_null_sinks        ends every daemon and reader started here, frozen
-#                          or not
+#                          or not, and removes their sockets' folders
 # Clients never start a daemon of their own: test.sh and the Wine tests point
 # PULSE_CLIENTCONFIG at a client.conf that says so.
 
-pulse_pids=()
+pulse_pids=() pulse_socket_dirs=()
 # Tenths of a second a daemon gets to come up before it counts as failed.
 readonly pulse_wait_steps=100
 
@@ -19,10 +19,16 @@ start_null_sink() {
     local dir=$1
     rm -rf "$dir"
     mkdir -p "$dir/runtime" "$dir/state" "$dir/home"
+    # The socket lies apart from DIR, in a folder of its own under /tmp: a
+    # client reads PULSE_SERVER as a list split at blanks, and a socket's
+    # path may be at most 107 bytes; the tree's path may break either.
+    local socket_dir
+    socket_dir=$(mktemp -d /tmp/talix-pulse.XXXXXX) || return 1
+    pulse_socket_dirs+=("$socket_dir")
     cat >"$dir/null-sink.pa" <<PA
 load-module module-null-sink sink_name=null_sink rate=44100 channels=2
 set-default-sink null_sink
-load-module module-native-protocol-unix socket=$dir/native auth-anonymous=1
+load-module module-native-protocol-unix socket=$socket_dir/native auth-anonymous=1
 PA
     # -n: only the modules above, none of the default set (no hardware, no
     # D-Bus, no X11 bell). The daemon runs as whoever starts it, root too,
@@ -31,7 +37,7 @@ PA
         pulseaudio -n -F "$dir/null-sink.pa" --daemonize=no --system=false --exit-idle-time=-1 \
         --use-pid-file=false --log-target=stderr >"$dir/pulseaudio.log" 2>&1 &
     sink_pid=$!
-    sink_server=unix:$dir/native
+    sink_server=unix:$socket_dir/native
     pulse_pids+=("$sink_pid")
     local step
     for step in $(seq "$pulse_wait_steps"); do
@@ -73,4 +79,6 @@ stop_null_sinks() {
         wait "$started" 2>/dev/null || true
     done
     pulse_pids=()
+    [ ${#pulse_socket_dirs[@]} -eq 0 ] || rm -rf "${pulse_socket_dirs[@]}"
+    pulse_socket_dirs=()
 }

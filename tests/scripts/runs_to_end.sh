@@ -9,6 +9,8 @@
 # cue's frame is the last one drawn.
 # Usage: runs_to_end.sh DEMO NULL_CONF NONE_CONF RELEASE_ORDER_LIBRARY DEMO_WITH_CORRUPT_MODULE
 set -u
+# shellcheck source=preload.sh
+. "$(dirname "$0")/preload.sh"
 demo=$1 release_lib=$4 corrupt_module_demo=$5
 # Seconds from the program's start to its end. The close cue comes 106.9 s
 # after the music starts, and the music starts when start-up is done: never
@@ -29,7 +31,8 @@ start_run() {  # NAME CONF PROGRAM [ENV...]
     env ALSOFT_CONF="$conf" "$@" timeout --kill-after=5 150 "$program" >/dev/null 2>&1 &
     pids+=($!) names+=("$name") starts+=("$(date +%s.%N)")
 }
-start_run "$(basename "$2")" "$2" "$demo" RELEASE_LOG="$log" LD_PRELOAD="$release_lib"
+preload_env "$release_lib"
+start_run "$(basename "$2")" "$2" "$demo" RELEASE_LOG="$log" "${preload[@]}"
 start_run "$(basename "$3")" "$3" "$demo"
 start_run "corrupt module" "$2" "$corrupt_module_demo"
 failures=0

@@ -19,7 +19,8 @@ export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
 driver=/usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so
 preload=
 [ -e "$driver" ] && preload="$(gcc -print-file-name=libasan.so) $driver"
-export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
+# Quoted: the sanitizers' option parser ends a value at a blank.
+export LSAN_OPTIONS="suppressions='$suppressions/lsan.supp':print_suppressions=0"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 work=$(mktemp -d)
 pid=

@@ -10,6 +10,8 @@ set -u
 demo=$1 x_close=$2 release_lib=$3
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
+# shellcheck source=preload.sh
+. "$(dirname "$0")/preload.sh"
 failures=0 pid=
 work=$(mktemp -d)
 trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -40,7 +42,8 @@ after=$(display_clients)
 for ending in Escape "close request"; do
     echo "# $ending releases the music before the window and draws nothing after closing"
     log=$work/release-$ending.log
-    RELEASE_LOG=$log LD_PRELOAD=$release_lib start_demo "$demo"
+    preload_env "$release_lib"
+    start_demo env RELEASE_LOG="$log" "${preload[@]}" "$demo"
     [ -n "$window" ] || fail "$ending: no window"
     sleep 1
     if [ "$ending" = Escape ]; then
