@@ -76,9 +76,9 @@ def open_stream(server, direction, device, attr):
     simple.pa_simple_get_latency.restype = ctypes.c_uint64
     simple.pa_simple_get_latency.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int)]
     simple.pa_simple_free.argtypes = [ctypes.c_void_p]
-    spec = SampleSpec(PA_SAMPLE_S16LE, RATE, CHANNELS)
+    sample_format = SampleSpec(PA_SAMPLE_S16LE, RATE, CHANNELS)
     error = ctypes.c_int(0)
-    handle = simple.pa_simple_new(server.encode(), b"sync_heard", direction, device, b"sync", ctypes.byref(spec),
+    handle = simple.pa_simple_new(server.encode(), b"sync_heard", direction, device, b"sync", ctypes.byref(sample_format),
                                   None, ctypes.byref(attr), ctypes.byref(error))
     if not handle:
         raise SystemExit("sync_heard: cannot open a stream on %s (error %d)" % (server, error.value))

@@ -33,6 +33,17 @@ def slid(level, cell):
     return level
 
 
+def struck(level, sounding, cell):
+    """A channel's level and whether it sounds after a row's key-off, note or
+    volume, before the row's slide, as the player keeps them."""
+    volume = set_volume(cell)
+    if cell[0] == KEY_OFF:
+        return level, False
+    if cell[0] and cell[1]:
+        return (DEFAULT_VOLUME[cell[1]] if volume is None else volume), True
+    return (level if volume is None else volume), sounding
+
+
 def duck_under_kicks(patterns):
     """On every kick's row up to LAST_DUCKED_ORDER, set each ducked voice that
     is sounding to DUCK_DEPTH of its level (to the nearest whole step of a
@@ -44,13 +55,7 @@ def duck_under_kicks(patterns):
         for pattern in patterns:
             for row in range(ROWS):
                 cell = pattern.cells[row][channel]
-                if cell[0] == KEY_OFF:
-                    sounding = False
-                elif cell[0] and cell[1]:
-                    sounding = True
-                    level = set_volume(cell) if set_volume(cell) is not None else DEFAULT_VOLUME[cell[1]]
-                elif set_volume(cell) is not None:
-                    level = set_volume(cell)
+                level, sounding = struck(level, sounding, cell)
                 kicked = pattern.cells[row][KICKS][1] == KICK and pattern.order <= LAST_DUCKED_ORDER
                 after = [pattern.cells[r][channel] for r in range(row + 1, min(ROWS, row + 1 + DUCK_RISE))]
                 free = len(after) == DUCK_RISE and all(c[0] == 0 and c[2] == 0 for c in after)
@@ -112,13 +117,7 @@ def dip_under_kicks(patterns):
             dipped = set()
             for row in range(ROWS):
                 cell = pattern.cells[row][channel]
-                if cell[0] == KEY_OFF:
-                    sounding = False
-                elif cell[0] and cell[1]:
-                    sounding = True
-                    level = set_volume(cell) if set_volume(cell) is not None else DEFAULT_VOLUME[cell[1]]
-                elif set_volume(cell) is not None:
-                    level = set_volume(cell)
+                level, sounding = struck(level, sounding, cell)
                 if row in dipped:
                     continue
                 kicked = pattern.cells[row][KICKS][1] == KICK and pattern.order <= LAST_DUCKED_ORDER
