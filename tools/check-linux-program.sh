@@ -109,7 +109,9 @@ indirect=()
 while read -r name _; do
     case "$name" in NOT-FOUND|OLD-VERSION) continue ;; esac
     is_allowed "$name" && continue
-    if printf '%s\n' "$brought" | grep -qxF "$name"; then
+    # From a here-string, not a pipe: under pipefail, a writer that grep -q
+    # leaves behind by ending at its first match fails with SIGPIPE.
+    if grep -qxF "$name" <<<"$brought"; then
         indirect+=("$name")
     else
         fail "ldd lists $name, which neither is an allowed library nor comes with one"

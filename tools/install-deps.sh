@@ -37,7 +37,7 @@ apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o "DPkg::Lock:
 update_lists() {
     local waited=0 output
     while ! output=$("${apt_get[@]}" update -q 2>&1); do
-        if ! printf '%s\n' "$output" | grep -q 'Could not get lock'; then
+        if ! grep -q 'Could not get lock' <<<"$output"; then
             printf '%s\n' "$output" >&2
             return 1
         fi

@@ -94,7 +94,7 @@ tools/install-deps.sh "${packages[@]}" || die "could not install the packages in
 # --- The programs -------------------------------------------------------------------
 tools/build-linux-static.sh
 readonly capture=$linux_build/demo-capture
-if $video_4k && ! "$capture" --help | grep -q -- '--size'; then
+if $video_4k && ! grep -q -- '--size' <<<"$("$capture" --help)"; then
     die "--video-4k needs demo-capture's --size option, which this tree's demo-capture does not have yet (see demo-capture --help); --video makes the 1080p video"
 fi
 
