@@ -77,6 +77,7 @@ int main()
             window.close();
         } else {
             window.display();
+            musicFrameShown();
         }
         advanceFrameCounters(state);
     }
@@ -85,13 +86,14 @@ int main()
 #ifdef DEMO_FRAME_REPORT
     const float loopSeconds = loopClock.getElapsedTime().asSeconds();
     const bool followedOutput = positionFollowsOutput();
+    const double frameLead = frameLeadSeconds();
 #endif
     BASS_Free();
 #ifdef DEMO_FRAME_REPORT
-    std::fprintf(stderr, "frames %llu in %.3f s; music position from the %s; last position %u/%u\n",
+    std::fprintf(stderr, "frames %llu in %.3f s; music position from the %s; last position %u/%u; aimed %.1f ms ahead\n",
                  static_cast<unsigned long long>(state.frameCounter - 1), loopSeconds,
                  followedOutput ? "sound output" : "steady clock", unsigned{musicOrder(state.musicPosition)},
-                 unsigned{musicRow(state.musicPosition)});
+                 unsigned{musicRow(state.musicPosition)}, frameLead * 1000.0);
 #endif
     return 0;
 }

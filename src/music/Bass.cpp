@@ -1,6 +1,7 @@
 #include "music/Bass.h"
 
 #include "music/AudioOutput.h"
+#include "music/FrameAim.h"
 #include "music/ModuleFeed.h"
 #include "music/PlaybackPosition.h"
 
@@ -30,6 +31,9 @@ struct Player {
     MusicClockLimits limits{};
     MusicClock clock;
     HeardClock heard;
+    FrameAimLimits aimLimits{};
+    FrameAim aim;
+    AudioFrames lastReadAt = NoCount;   // steady clock at the last position read; NoCount once its frame is shown
 };
 
 std::unique_ptr<Player> player;
@@ -48,6 +52,7 @@ int BASS_Init(int, std::uint32_t freq, std::uint32_t, void*, const void*)
     player = std::make_unique<Player>();
     player->rate = static_cast<std::int32_t>(freq != 0 ? freq : OutputRate);
     player->limits = musicClockLimits(player->rate);
+    player->aimLimits = frameAimLimits(player->rate);
     player->deviceAvailable = audioDeviceAvailable();
     return player->deviceAvailable ? 1 : 0;
 }
@@ -91,7 +96,9 @@ std::uint64_t BASS_ChannelGetPosition(MusicHandle handle, std::uint32_t mode)
     }
     Player& p = *player;
     if (!p.loaded) {
-        return nominalPosition(static_cast<std::uint64_t>(clockFrame(p)), static_cast<std::uint32_t>(p.rate));
+        p.lastReadAt = clockFrame(p);
+        const AudioFrames seen = aimAtSeen(p.aim, p.lastReadAt);
+        return nominalPosition(static_cast<std::uint64_t>(seen), static_cast<std::uint32_t>(p.rate));
     }
     // A stalled device is still asked, so that it can take over again once it
     // plays: its query returns at once (within 2 ms from OpenAL Soft with its
@@ -109,13 +116,24 @@ std::uint64_t BASS_ChannelGetPosition(MusicHandle handle, std::uint32_t mode)
     std::lock_guard<std::mutex> guard(p.feed.lock);
     const ModuleRenderer& renderer = p.feed.renderer;
     const AudioFrames songEnd = renderer.ended ? static_cast<AudioFrames>(renderer.renderedFrames) : NoSongEnd;
-    const auto heard = static_cast<std::uint64_t>(advanceMusicClock(p.clock, reading, p.limits, songEnd));
+    const AudioFrames heard = advanceMusicClock(p.clock, reading, p.limits, songEnd);
+    p.lastReadAt = reading.clockAfter;
+    const auto seen = static_cast<std::uint64_t>(aimAtSeen(p.aim, heard));
     // Frames no device will ever play are rendered here to find their rows.
     // Those of a device that stalled are left for it: it may come back.
     if (!queriesDevice(p.clock)) {
-        renderUntil(p.feed.renderer, heard + 1);
+        renderUntil(p.feed.renderer, seen + 1);
     }
-    return heardPosition(p.heard, renderer, heard);
+    return heardPosition(p.heard, renderer, seen);
+}
+
+void musicFrameShown()
+{
+    if (!player || player->lastReadAt == NoCount) {
+        return;
+    }
+    learnFramePath(player->aim, player->lastReadAt, clockFrame(*player), player->aimLimits);
+    player->lastReadAt = NoCount;
 }
 
 int BASS_Free()
@@ -126,6 +144,11 @@ int BASS_Free()
     player->output.reset();
     player.reset();
     return 1;
+}
+
+double frameLeadSeconds()
+{
+    return player ? static_cast<double>(player->aim.lead) / player->rate : 0.0;
 }
 
 bool positionFollowsOutput()

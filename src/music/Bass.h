@@ -30,15 +30,26 @@ MusicHandle BASS_MusicLoad(int mem, const void* file, std::uint64_t offset, std:
 // steady clock, and returns 0.
 int BASS_ChannelPlay(MusicHandle handle, int restart);
 
-// In BASS_POS_MUSIC_ORDER mode, the order and row being heard now. Never goes
-// backwards; after the song's end it stays on the last row played. For handle
+// In BASS_POS_MUSIC_ORDER mode, the order and row that will be heard when the
+// frame asking is on screen: the sound heard now, aimed ahead by the time the
+// last frames took from this query to their display (musicFrameShown). Never
+// goes backwards; after the song's end it stays on the last row played. For handle
 // 0, after a module that could not be loaded, the position the tune's fixed
 // timing gives on the steady clock, so that a demo whose module does not play
 // still runs its whole timeline. All bits set for an unknown handle or mode.
 std::uint64_t BASS_ChannelGetPosition(MusicHandle handle, std::uint32_t mode);
 
+// Tells the music that the frame which last asked for the position is now on
+// screen: called right after the window's display. Without it the position is
+// the one heard at the query.
+void musicFrameShown();
+
 // Stops the music and releases everything; the other calls may start over.
 int BASS_Free();
+
+// How far ahead of the sound heard the position is aimed now, in seconds. For
+// reports of test builds.
+double frameLeadSeconds();
 
 // True while the position follows the samples the sound output has played,
 // false while it follows the steady clock. For reports of test builds.

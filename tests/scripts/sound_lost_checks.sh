@@ -31,7 +31,7 @@ check_sound_lost_runs() {
         fi
         loop=$(echo "$report" | sed -n 's/^frames [0-9]* in \([0-9.]*\) s.*/\1/p')
         case "$report" in
-            *"last position 26/6"[23]) ;;
+            *"last position 26/6"[23]";"*) ;;
             *) echo "FAIL: server $fault: did not end at the close cue"; failures=$((failures + 1)) ;;
         esac
         if [ -z "$loop" ] || [ "$(echo "$loop < $least_loop_seconds || $loop > $most_loop_seconds" | bc)" = 1 ]; then

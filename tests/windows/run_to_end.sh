@@ -27,7 +27,7 @@ echo "ended with status $status $elapsed s after its window appeared: $report"
 [ "$status" = 0 ] || fail "status $status, expected 0"
 [ "$(echo "$elapsed < $earliest || $elapsed > $latest" | bc)" = 0 ] || fail "ended after $elapsed s, expected $earliest to $latest"
 case "$report" in
-    *"music position from the steady clock; last position 26/6"[23]) ;;
+    *"music position from the steady clock; last position 26/6"[23]";"*) ;;
     *) fail "expected the steady clock up to the close cue, reported: $report" ;;
 esac
 exit "$failures"
