@@ -64,53 +64,58 @@ TEST(FrameAim, EachPictureShowsTheSoundHeardWhenItIsSeen)
     const Case cases[] = {
         {"steady frames: software OpenGL at 1080p", constant(25.0), true, 0.0, 0.5, 0},
         {"a GPU at the window's cap: the display sleeps out the frame", constant(OneFrameMs), true, 0.0, 0.5, 0},
-        {"one slow frame of 200 ms: only it is late",
-         [](int i, std::uint32_t&) { return i == 100 ? 200.0 : 25.0; }, true, 0.0, 0.5, 1U},
-        // Half the frames come in quicker than the aim, half slower; the
-        // quickest are ahead by their distance from the median, the shortest
-        // path's cap keeping that within a frame and a little.
+        // The picture before it stays up through it, too.
+        {"one slow frame of 200 ms: only it and the one before are late",
+         [](int i, std::uint32_t&) { return i == 100 ? 200.0 : 25.0; }, true, 0.0, 0.5, 2},
+        // A quick frame's middle on screen comes up to half the frames'
+        // spread early and a slow one's as late; the cap at the shortest path
+        // plus a frame leans the aim a little late.
         {"jitter under load: frames of 20 to 60 ms",
-         [](int, std::uint32_t& r) { return 20.0 + 40.0 * nextRandom(r); }, true, -3.0, OneFrameMs + 6.0, Frames},
+         [](int, std::uint32_t& r) { return 20.0 + 40.0 * nextRandom(r); }, true, -6.0, 33.0, Frames},
         {"a stall: ten frames of half a second, then quick again",
-         [](int i, std::uint32_t&) { return i >= 100 && i < 110 ? 500.0 : 25.0; }, true, 0.0, OneFrameMs + 0.5, 10},
+         [](int i, std::uint32_t&) { return i >= 100 && i < 110 ? 500.0 : 25.0; }, true, 0.0, OneFrameMs + 0.5, 11},
         // Learnt once the quick frames have left the history: a quarter second.
         {"a machine that slows for good, from 25 to 60 ms",
-         [](int i, std::uint32_t&) { return i < 100 ? 25.0 : 60.0; }, true, 0.0, 0.5, FrameAimHistory},
+         [](int i, std::uint32_t&) { return i < 100 ? 25.0 : 60.0; }, true, 0.0, 0.5, FrameAimHistory + 2},
+        // Its first quick frame is aimed as a slow one; after it the aim
+        // drops at once, and the picture holds until the sound catches up.
         {"a machine that speeds up, from 60 to 10 ms: the picture holds rather than going back",
-         [](int i, std::uint32_t&) { return i < 100 ? 60.0 : 10.0; }, true, 0.0, 50.5, 0},
+         [](int i, std::uint32_t&) { return i < 100 ? 60.0 : 10.0; }, true, 0.0, 75.5, 0},
+        // Late by the path and half a frame, as before the aim.
         {"no frame reported shown (the capture): the position stays the one heard at the read",
-         constant(25.0), false, -25.0, -24.5, Frames},
+         constant(25.0), false, -38.0, -37.5, Frames},
     };
     for (const Case& c : cases) {
         FrameAim aim;
         std::uint32_t random = 1;
         AudioFrames t = 0;
-        AudioFrames previous = 0;
+        std::vector<AudioFrames> seenWith;
+        std::vector<AudioFrames> shownAt;
+        for (int i = 0; i < Frames; ++i) {
+            const AudioFrames readAt = t;
+            seenWith.push_back(aimAtSeen(aim, readAt));
+            if (i < 2) {
+                EXPECT_EQ(readAt, seenWith.back()) << c.what << ": nothing to aim by before two frames are shown";
+            }
+            ASSERT_TRUE(i == 0 || seenWith[i] >= seenWith[i - 1]) << c.what << ": went back at frame " << i;
+            shownAt.push_back(readAt + frames(c.pathMs(i, random)));
+            if (c.learns) {
+                learnFramePath(aim, readAt, shownAt.back(), Limits);
+            }
+            t = shownAt.back() + frames(GapMs);
+        }
+        // Each picture against the sound heard in the middle of its time on
+        // screen, from its display to the next one's.
         std::vector<double> settled;
         double mostAheadMs = -1e9;
         std::size_t behindFrames = 0;
-        for (int i = 0; i < Frames; ++i) {
-            const AudioFrames readAt = t;
-            const AudioFrames seenWith = aimAtSeen(aim, readAt);
-            ASSERT_GE(seenWith, previous) << c.what << ": went back at frame " << i;
-            previous = seenWith;
-            const double pathMs = c.pathMs(i, random);
-            const AudioFrames shownAt = readAt + frames(pathMs);
-            // The sound heard at the display is the steady clock's frame then.
-            const double offsetMs = milliseconds(seenWith - shownAt);
-            if (i == 0) {
-                EXPECT_NEAR(-pathMs, offsetMs, 0.1) << c.what << ": the first frame has nothing to aim by";
-            } else {
-                behindFrames += offsetMs < -1.0 ? 1 : 0;
-            }
+        for (std::size_t i = 0; i + 1 < shownAt.size(); ++i) {
+            const double offsetMs = milliseconds(seenWith[i] - (shownAt[i] + shownAt[i + 1]) / 2);
             if (i >= 30) {
                 settled.push_back(offsetMs);
             }
             mostAheadMs = std::max(mostAheadMs, offsetMs);
-            if (c.learns) {
-                learnFramePath(aim, readAt, shownAt, Limits);
-            }
-            t = shownAt + frames(GapMs);
+            behindFrames += i >= 2 && offsetMs < -1.0 ? 1 : 0;
         }
         EXPECT_NEAR(c.settledOffsetMs, median(settled), 1.0) << c.what;
         EXPECT_LE(mostAheadMs, c.mostAheadMs) << c.what;

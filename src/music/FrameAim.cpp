@@ -20,7 +20,15 @@ FrameAimLimits frameAimLimits(std::int32_t rate)
 
 void learnFramePath(FrameAim& aim, AudioFrames readAt, AudioFrames shownAt, const FrameAimLimits& limits)
 {
-    aim.paths[aim.next] = std::max<AudioFrames>(shownAt - readAt, 0);
+    const AudioFrames frameReadAt = aim.lastReadAt;
+    const AudioFrames frameShownAt = aim.lastShownAt;
+    aim.lastReadAt = readAt;
+    aim.lastShownAt = shownAt;
+    if (frameShownAt == NotShown) {
+        return;
+    }
+    const AudioFrames middleOnScreen = frameShownAt + (shownAt - frameShownAt) / 2;
+    aim.paths[aim.next] = std::max<AudioFrames>(middleOnScreen - frameReadAt, 0);
     aim.next = (aim.next + 1) % FrameAimHistory;
     aim.remembered = std::min(aim.remembered + 1, FrameAimHistory);
 
