@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # demo-report.exe under Wine with a working audio device, PulseAudio's null
-# sink: the music reaches the sink, and the music position, which starts the
-# main scene after 7.9 s, is the one the sound output has played.
-# Usage: music.sh DEMO-REPORT.exe WORK_DIR
+# sink: the music reaches the sink through OUTPUT, and the music position,
+# which starts the main scene after 7.9 s, is the one that output has played.
+#   wasapi   the audio engine, which the demo plays through wherever it starts
+#   waveout  the waveform API, the fallback where the engine does not start;
+#            the test build takes it when DEMO_SOUND_OUTPUT=waveout
+# Usage: music.sh DEMO-REPORT.exe WORK_DIR wasapi|waveout
 set -u
-demo=$1
+demo=$1 output=$3
 seconds=12
+case "$output" in
+    wasapi) expected="sound output: WASAPI, shared mode" ;;
+    waveout) expected="sound output: waveOut (the audio engine: skipped by DEMO_SOUND_OUTPUT)"
+             export DEMO_SOUND_OUTPUT=waveout ;;
+    *) echo "music.sh: unknown output '$output'" >&2; exit 2 ;;
+esac
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/../scripts/lib.sh"
 begin_wine_test "$2"
@@ -23,7 +32,13 @@ escape_and_wait
 stop_sink_recorder
 [ "$status" = 0 ] || fail "after Escape: status $status, expected 0"
 report=$(grep '^frames ' "$log" | tr -d '\r')
+played_through=$(grep '^sound output: ' "$log" | tr -d '\r')
+echo "$played_through"
 echo "$report"
+case "$played_through" in
+    "$expected"*) ;;
+    *) fail "expected '$expected', the demo said '$played_through'" ;;
+esac
 echo "sink: $(tr '\n' ' ' <"$summary")"
 case "$report" in
     *"music position from the sound output; last position "*) ;;
@@ -33,5 +48,5 @@ order=$(echo "$report" | sed -n 's/.*last position \([0-9]*\)\/.*/\1/p')
 [ -n "$order" ] && [ "$order" -ge 2 ] || fail "after $seconds s of music the position had not reached the main scene's order 2: $report"
 sounding=$(awk '/^sounding_frames/ { print $2 }' "$summary")
 [ "${sounding:-0}" -ge $((5 * 44100)) ] || fail "only ${sounding:-0} sample frames of sound reached the sink"
-[ "$failures" -eq 0 ] && echo "ok: the music played into the sink and drove the cues"
+[ "$failures" -eq 0 ] && echo "ok: the music played into the sink through $output and drove the cues"
 exit "$failures"

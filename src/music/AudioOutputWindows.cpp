@@ -1,0 +1,122 @@
+// The sound output on Windows: the audio engine (WASAPI), whose clock counts
+// what the speakers have played, and where it cannot start (no endpoint, a
+// stream refused, no COM) the waveform API, whose count runs ahead of what is
+// heard under Wine. The choice is made once, when the output opens.
+
+#include "music/AudioOutput.h"
+#include "music/Wasapi.h"
+#include "music/WaveOut.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+// Whichever output opened: exactly one of the two.
+struct AudioOutput {
+    WasapiOutput* wasapi = nullptr;
+    WaveOutput* waveOut = nullptr;
+};
+
+namespace {
+
+// The status of the demo's normal end, the only one at which the sound is
+// released.
+constexpr UINT NormalEndStatus = 0;
+
+// The end of a process whose sound device was left open: at once, without
+// the system's own shutdown of the sound drivers, which would wait on the
+// device too (under Wine, a driver thread stuck on a frozen sound server
+// crashes that shutdown). Runs after main has returned and its locals are
+// gone; the device goes with the process.
+void endWithDeviceOpen()
+{
+    TerminateProcess(GetCurrentProcess(), NormalEndStatus);
+}
+
+#ifdef DEMO_OUTPUT_REPORT
+// Test builds only: DEMO_SOUND_OUTPUT=waveout plays through the fallback as if
+// the engine had refused the stream, and the output that plays is reported on
+// the standard error.
+bool engineSkipped()
+{
+    const char* chosen = std::getenv("DEMO_SOUND_OUTPUT");
+    return chosen != nullptr && std::strcmp(chosen, "waveout") == 0;
+}
+
+void reportWasapi(const StreamFacts& facts)
+{
+    std::fprintf(stderr,
+                 "sound output: WASAPI, shared mode; mix format %u Hz, %u bits, %u channels; buffer %u frames; "
+                 "engine period %.1f ms; stream latency %.1f ms\n",
+                 unsigned{facts.mixRate}, unsigned{facts.mixBits}, unsigned{facts.mixChannels},
+                 unsigned{facts.bufferFrames}, facts.periodMs, facts.streamLatencyMs);
+}
+
+void reportWaveOut(const std::string& why)
+{
+    std::fprintf(stderr, "sound output: waveOut (the audio engine: %s)\n", why.c_str());
+}
+#else
+bool engineSkipped()
+{
+    return false;
+}
+
+void reportWasapi(const StreamFacts&) {}
+void reportWaveOut(const std::string&) {}
+#endif
+
+}
+
+bool audioDeviceAvailable()
+{
+    return wasapiEndpointAvailable() || waveOutAvailable();
+}
+
+AudioOutput* openAudioOutput(ModuleFeed& feed, std::int32_t rate)
+{
+    if (rate <= 0) {
+        return nullptr;
+    }
+    std::string failure = "skipped by DEMO_SOUND_OUTPUT";
+    if (!engineSkipped()) {
+        WasapiOutput* stream = startWasapi(feed, rate);
+        if (wasapiPlaying(*stream, failure)) {
+            reportWasapi(stream->facts);
+            return new AudioOutput{stream, nullptr};
+        }
+        // An engine that does not even let go of a refused stream leaves
+        // nothing to fall back on: the steady clock leads, in silence.
+        if (!closeWasapi(stream)) {
+            std::atexit(endWithDeviceOpen);
+            return nullptr;
+        }
+    }
+    WaveOutput* device = openWaveOut(feed, rate);
+    if (device == nullptr) {
+        return nullptr;
+    }
+    reportWaveOut(failure);
+    return new AudioOutput{nullptr, device};
+}
+
+DeviceCount readDeviceCount(AudioOutput& output)
+{
+    if (output.wasapi != nullptr) {
+        return readWasapiCount(*output.wasapi);
+    }
+    return readWaveOutCount(*output.waveOut);
+}
+
+void closeAudioOutput(AudioOutput* output)
+{
+    if (output == nullptr) {
+        return;
+    }
+    const bool released = output->wasapi != nullptr ? closeWasapi(output->wasapi) : closeWaveOut(output->waveOut);
+    delete output;
+    if (!released) {
+        std::atexit(endWithDeviceOpen);
+    }
+}
