@@ -7,6 +7,7 @@
 #include "music/Wasapi.h"
 #include "music/WaveOut.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,8 @@
 struct AudioOutput {
     WasapiOutput* wasapi = nullptr;
     WaveOutput* waveOut = nullptr;
+    std::int32_t rate = 0;                  // sample frames per second
+    AudioFrames watchedFrame = NoCount;     // test builds: the frame whose moment is still to be reported
 };
 
 namespace {
@@ -57,6 +60,29 @@ void reportWaveOut(const std::string& why)
 {
     std::fprintf(stderr, "sound output: waveOut (the audio engine: %s)\n", why.c_str());
 }
+
+// DEMO_REPORT_COUNT_AT=N: the moment the output's count says sample frame N
+// reached the listener is reported once, on the steady clock, placed
+// between readings by the rate (tools/measure-sync.sh holds it against the
+// moment N is heard).
+AudioFrames watchedFrame()
+{
+    const char* frame = std::getenv("DEMO_REPORT_COUNT_AT");
+    return frame != nullptr ? std::strtoll(frame, nullptr, 10) : NoCount;
+}
+
+void watchCount(AudioOutput& output, const DeviceCount& count)
+{
+    const AudioFrames heard = count.played - count.latency;
+    if (output.watchedFrame == NoCount || heard < output.watchedFrame) {
+        return;
+    }
+    const std::chrono::duration<double> now = std::chrono::steady_clock::now().time_since_epoch();
+    const double beyond = static_cast<double>(heard - output.watchedFrame) / output.rate;
+    std::fprintf(stderr, "count at frame %lld: %.6f\n", static_cast<long long>(output.watchedFrame),
+                 now.count() - beyond);
+    output.watchedFrame = NoCount;
+}
 #else
 bool engineSkipped()
 {
@@ -65,6 +91,13 @@ bool engineSkipped()
 
 void reportWasapi(const StreamFacts&) {}
 void reportWaveOut(const std::string&) {}
+
+AudioFrames watchedFrame()
+{
+    return NoCount;
+}
+
+void watchCount(AudioOutput&, const DeviceCount&) {}
 #endif
 
 }
@@ -84,7 +117,7 @@ AudioOutput* openAudioOutput(ModuleFeed& feed, std::int32_t rate)
         WasapiOutput* stream = startWasapi(feed, rate);
         if (wasapiPlaying(*stream, failure)) {
             reportWasapi(stream->facts);
-            return new AudioOutput{stream, nullptr};
+            return new AudioOutput{stream, nullptr, rate, watchedFrame()};
         }
         // An engine that does not even let go of a refused stream leaves
         // nothing to fall back on: the steady clock leads, in silence.
@@ -98,15 +131,15 @@ AudioOutput* openAudioOutput(ModuleFeed& feed, std::int32_t rate)
         return nullptr;
     }
     reportWaveOut(failure);
-    return new AudioOutput{nullptr, device};
+    return new AudioOutput{nullptr, device, rate, watchedFrame()};
 }
 
 DeviceCount readDeviceCount(AudioOutput& output)
 {
-    if (output.wasapi != nullptr) {
-        return readWasapiCount(*output.wasapi);
-    }
-    return readWaveOutCount(*output.waveOut);
+    const DeviceCount count =
+        output.wasapi != nullptr ? readWasapiCount(*output.wasapi) : readWaveOutCount(*output.waveOut);
+    watchCount(output, count);
+    return count;
 }
 
 void closeAudioOutput(AudioOutput* output)
