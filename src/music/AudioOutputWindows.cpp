@@ -83,6 +83,15 @@ void watchCount(AudioOutput& output, const DeviceCount& count)
                  now.count() - beyond);
     output.watchedFrame = NoCount;
 }
+
+// The count when the output is closed, which is when its sound stops: the
+// Windows music test holds it against the sound the sink played.
+void reportFinalCount(AudioOutput& output)
+{
+    const DeviceCount count =
+        output.wasapi != nullptr ? readWasapiCount(*output.wasapi) : readWaveOutCount(*output.waveOut);
+    std::fprintf(stderr, "count at close: %lld frames heard\n", static_cast<long long>(count.played - count.latency));
+}
 #else
 bool engineSkipped()
 {
@@ -98,6 +107,7 @@ AudioFrames watchedFrame()
 }
 
 void watchCount(AudioOutput&, const DeviceCount&) {}
+void reportFinalCount(AudioOutput&) {}
 #endif
 
 }
@@ -147,6 +157,7 @@ void closeAudioOutput(AudioOutput* output)
     if (output == nullptr) {
         return;
     }
+    reportFinalCount(*output);
     const bool released = output->wasapi != nullptr ? closeWasapi(output->wasapi) : closeWaveOut(output->waveOut);
     delete output;
     if (!released) {
