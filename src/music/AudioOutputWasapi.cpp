@@ -29,11 +29,11 @@ namespace {
 constexpr WORD Channels = OutputChannels;
 constexpr WORD BitsPerSample = 16;
 constexpr WORD BytesPerFrame = Channels * BitsPerSample / 8;
-constexpr double HundredNsPerMs = 10000.0;
+constexpr REFERENCE_TIME UnitsPerMs = 10000;   // REFERENCE_TIME counts 100 ns
 // The stream's buffer: 60 ms, six of the engine's usual 10 ms periods, so a
 // slow video frame on two busy cores does not let it run dry; the position
 // does not depend on it, since the clock counts what is heard.
-constexpr REFERENCE_TIME BufferDuration = 60 * 10000;
+constexpr REFERENCE_TIME BufferDuration = 60 * UnitsPerMs;
 constexpr DWORD StreamFlags = AUDCLNT_STREAMFLAGS_EVENTCALLBACK | AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM |
                               AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY;
 // Longest the thread sleeps without a sign from the engine, in ms: bounds how
@@ -145,11 +145,11 @@ void describeStream(Engine& engine, StreamFacts& facts)
     }
     REFERENCE_TIME latency = 0;
     if (SUCCEEDED(engine.client->GetStreamLatency(&latency))) {
-        facts.streamLatencyMs = static_cast<double>(latency) / HundredNsPerMs;
+        facts.streamLatencyMs = static_cast<double>(latency) / UnitsPerMs;
     }
     REFERENCE_TIME period = 0;
     if (SUCCEEDED(engine.client->GetDevicePeriod(&period, nullptr))) {
-        facts.periodMs = static_cast<double>(period) / HundredNsPerMs;
+        facts.periodMs = static_cast<double>(period) / UnitsPerMs;
     }
 }
 
