@@ -2,8 +2,8 @@
 # demo-report.exe under Wine with a working audio device, PulseAudio's null
 # sink: the music reaches the sink through OUTPUT, and the music position,
 # which starts the main scene after 7.9 s, is the one that output has played;
-# the output's count when it closes, which stops the sound, stands where the
-# sound the sink played had got to.
+# the output's count when it closes, which stops the sound, matches the
+# sound the sink played.
 #   wasapi   the audio engine, which the demo plays through wherever it starts
 #   waveout  the waveform API, the fallback where the engine does not start;
 #            the test build takes it when DEMO_SOUND_OUTPUT=waveout
@@ -18,10 +18,10 @@ case "$output" in
     *) echo "music.sh: unknown output '$output'" >&2; exit 2 ;;
 esac
 # How far the count at the close may stand from the sound the sink played,
-# in seconds: waveOut's count under Wine runs 0.09 s ahead, the audio
-# engine's 0.01 to 0.02 s behind, and the sound the server still played, or
-# dropped, when the output stopped is a few hundredths either way (seen:
-# -0.07 to +0.08 s). A count in the wrong unit, or one that stalled or ran
+# in seconds: the count stood 0.02 to 0.07 s beyond the sound through the
+# audio engine and 0.10 s through waveOut (whose count under Wine runs 0.09 s
+# ahead), the tune's quiet frames in its first seconds, not counted as
+# sound, being 0.07 s. A count in the wrong unit, or one that stalled or ran
 # off, is seconds away.
 readonly most_apart=0.25
 . "$(dirname "$0")/lib.sh"
@@ -56,16 +56,14 @@ esac
 order=$(echo "$report" | sed -n 's/.*last position \([0-9]*\)\/.*/\1/p')
 [ -n "$order" ] && [ "$order" -ge 2 ] || fail "after $seconds s of music the position had not reached the main scene's order 2: $report"
 sounding=$(awk '/^sounding_frames/ { print $2 }' "$summary")
-[ "${sounding:-0}" -ge $((5 * 44100)) ] || fail "only ${sounding:-0} sample frames of sound reached the sink"
-# The sink played the tune from its first sounding frame to its last, which
-# came when the output closed.
 counted=$(sed -n 's/^count at close: \([0-9]*\) frames heard.*/\1/p' "$log" | tr -d '\r')
-heard=$(awk '/^first_sounding/ { first = $2 } /^last_sounding/ { last = $2 }
-             END { if (first >= 0) print last - first + 1 }' "$summary")
-if [ -n "$counted" ] && [ -n "$heard" ]; then
-    apart=$(echo "($counted - $heard) / 44100" | bc -l)
-    printf 'the count said %.3f s had been heard when the output closed; the sink played %.3f s\n' \
-        "$(echo "$counted / 44100" | bc -l)" "$(echo "$heard / 44100" | bc -l)"
+[ "${sounding:-0}" -ge $((5 * 44100)) ] || fail "only ${sounding:-0} sample frames of sound reached the sink"
+# What the sink played of the tune is its sounding frames: the silence of an
+# underrun (a busy machine) is no part of it, nor of the count.
+if [ -n "$counted" ] && [ "${sounding:-0}" -gt 0 ]; then
+    apart=$(echo "($counted - $sounding) / 44100" | bc -l)
+    printf 'the count said %.3f s had been heard when the output closed; the sink played %.3f s of sound\n' \
+        "$(echo "$counted / 44100" | bc -l)" "$(echo "$sounding / 44100" | bc -l)"
     [ "$(echo "$apart <= $most_apart && $apart >= -$most_apart" | bc)" = 1 ] ||
         fail "the count at the close stood $(printf '%+.3f' "$apart") s from the sound the sink played"
 else

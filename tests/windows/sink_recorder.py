@@ -4,8 +4,7 @@
     parec -d SINK.monitor --format=s16le --rate=44100 --channels=2 | sink_recorder.py SUMMARY
 
 Reads 16-bit stereo until the end of its input and writes SUMMARY: the frames
-heard in all, those with a sample at least as loud as SOUND_THRESHOLD, the
-first and the last of those (counted from 0; -1 when there are none), and the
+heard in all, those with a sample at least as loud as SOUND_THRESHOLD, and the
 loudest sample.
 """
 
@@ -23,7 +22,6 @@ def main(argv):
         print(__doc__.strip().splitlines()[2], file=sys.stderr)
         return 2
     frames = sounding = peak = 0
-    first = last = -1
     pending = b""
     stream = sys.stdin.buffer
     while True:
@@ -38,16 +36,11 @@ def main(argv):
             samples.byteswap()
         for frame in range(len(samples) // CHANNELS):
             loudest = max(abs(samples[CHANNELS * frame + c]) for c in range(CHANNELS))
-            if loudest >= SOUND_THRESHOLD:
-                sounding += 1
-                last = frames + frame
-                if first < 0:
-                    first = last
+            sounding += loudest >= SOUND_THRESHOLD
             peak = max(peak, loudest)
         frames += len(samples) // CHANNELS
     with open(argv[1], "w") as out:
-        out.write(f"frames {frames}\nsounding_frames {sounding}\nfirst_sounding {first}\n"
-                  f"last_sounding {last}\npeak {peak}\n")
+        out.write(f"frames {frames}\nsounding_frames {sounding}\npeak {peak}\n")
     return 0
 
 
