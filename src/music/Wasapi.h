@@ -44,7 +44,7 @@ struct StreamFacts {
     double periodMs = 0;                // the engine's default period
 };
 
-// One stream on the default render endpoint. Allocated by openWasapi; freed by
+// One stream on the default render endpoint. Allocated by startWasapi; freed by
 // closeWasapi once its thread has released the engine, or never, when that
 // thread is stuck in a call that does not return (the process then ends
 // without waiting on it).
@@ -78,7 +78,8 @@ WasapiOutput* startWasapi(ModuleFeed& feed, std::int32_t rate);
 bool wasapiPlaying(WasapiOutput& output, std::string& failure);
 
 // The frames the speakers have played by now: the engine's clock as last
-// read, moved on by the time since, no further than what was written.
+// read, moved on by the time since while the clock runs, no further than
+// what was written.
 DeviceCount readWasapiCount(WasapiOutput& output);
 
 // Stops the stream and releases the engine, waiting a second at most. False
