@@ -30,12 +30,10 @@ constexpr WORD Channels = OutputChannels;
 constexpr WORD BitsPerSample = 16;
 constexpr WORD BytesPerFrame = Channels * BitsPerSample / 8;
 constexpr REFERENCE_TIME UnitsPerMs = 10000;   // REFERENCE_TIME counts 100 ns
-// The stream's buffer: 100 ms, ten of the engine's usual 10 ms periods, so
-// that its thread may be kept waiting 90 ms on two busy cores before the
-// sound breaks up (at 60 ms, a load of 8 once left 3 s of gaps in 14 s
-// under Wine); the position does not depend on it, since the clock counts
-// what is heard.
-constexpr REFERENCE_TIME BufferDuration = 100 * UnitsPerMs;
+// The stream's buffer: 60 ms, six of the engine's usual 10 ms periods, so a
+// slow video frame on two busy cores does not let it run dry; the position
+// does not depend on it, since the clock counts what is heard.
+constexpr REFERENCE_TIME BufferDuration = 60 * UnitsPerMs;
 constexpr DWORD StreamFlags = AUDCLNT_STREAMFLAGS_EVENTCALLBACK | AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM |
                               AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY;
 // Longest the thread sleeps without a sign from the engine, in ms: bounds how
