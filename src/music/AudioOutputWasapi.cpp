@@ -31,8 +31,9 @@ constexpr WORD BitsPerSample = 16;
 constexpr WORD BytesPerFrame = Channels * BitsPerSample / 8;
 constexpr REFERENCE_TIME UnitsPerMs = 10000;   // REFERENCE_TIME counts 100 ns
 // The stream's buffer: 60 ms, six of the engine's usual 10 ms periods, so a
-// slow video frame on two busy cores does not let it run dry; the position
-// does not depend on it, since the clock counts what is heard.
+// slow video frame on two busy cores does not let it run dry. Windows' clock
+// counts what is heard whatever the buffer; Wine's does not quite, and at
+// 100 ms it ran up to 67 ms behind the sound where at 60 ms it ran 7 to 36.
 constexpr REFERENCE_TIME BufferDuration = 60 * UnitsPerMs;
 constexpr DWORD StreamFlags = AUDCLNT_STREAMFLAGS_EVENTCALLBACK | AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM |
                               AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY;
