@@ -262,7 +262,8 @@ EOF
 
   talix.exe
     - 64-bit Windows 7 or later (tried under Wine 8); sound through the
-      Windows waveform audio (waveOut)
+      Windows audio engine (WASAPI), or the waveform audio (waveOut) where
+      that does not start
 EOF
     item "it uses only DLLs every Windows has: $windows_imports"
     cat <<EOF

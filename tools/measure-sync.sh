@@ -7,7 +7,10 @@
 # range.
 #
 #   tools/measure-sync.sh [--runs N]
-#   tools/measure-sync.sh --windows [--runs N]   the Windows demo under Wine
+#   tools/measure-sync.sh --windows [--runs N]   the Windows demo under Wine,
+#                                                through the audio engine, or
+#                                                with DEMO_SOUND_OUTPUT=waveout
+#                                                through the waveform API
 #   tools/measure-sync.sh --calibrate [--runs N] the recording's timing against
 #                                                a client that places its own
 #                                                click by its reported latency
@@ -47,7 +50,7 @@ while [ $# -gt 0 ]; do
         --windows) windows=true ;;
         --calibrate) calibrate=true ;;
         --on-display) on_display=true ;;
-        -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "measure-sync.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
     esac
     shift
@@ -94,6 +97,10 @@ if $windows; then
     wine_environment "$project/build-windows/sync-session"
     trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; stop_services; rm -rf "$work"' EXIT
     program=(wine "$project/build-windows/demo/demo-sync-probe.exe")
+    # The cue's sample frame by the tune's fixed timing (2 orders of 64 rows
+    # of 15/242 s at 44100 Hz): the Windows probe tells when its output's
+    # count said that frame reached the listener.
+    export DEMO_REPORT_COUNT_AT=349884
 else
     # shellcheck source=../tests/scripts/pulse.sh
     . tests/scripts/pulse.sh
@@ -163,16 +170,31 @@ for run in $(seq "$runs"); do
     offsets+=("$offset")
     read -r total sink <<<"${latency:-- -}"
     printf 'run %d: seen - heard %+6.1f ms' "$run" "$offset"
-    # The Linux probe tells when its cue frame read the music position (on
-    # the same clock); under Wine its clock is another.
+    # The probe tells when its cue frame read the music position, on its
+    # steady clock: CLOCK_MONOTONIC on Linux; under Wine the performance
+    # counter, which Wine takes from CLOCK_MONOTONIC_RAW (Wine 8: a counter
+    # read between two readings of each clock falls between the raw ones),
+    # moved here onto CLOCK_MONOTONIC by the two clocks' present difference,
+    # which drifts by parts per million.
     read_at=$(sed -n 's/^cue read \([0-9.]*\).*/\1/p' "$work/demo.log" | tr -d '\r')
-    if ! $windows && [ -n "$read_at" ]; then
+    counted_at=$(sed -n 's/^count at frame [0-9]*: \([0-9.]*\).*/\1/p' "$work/demo.log" | tr -d '\r')
+    if $windows; then
+        raw_to_monotonic=$(python3 -c 'import time; print("%.6f" % (time.clock_gettime(time.CLOCK_MONOTONIC) - time.clock_gettime(time.CLOCK_MONOTONIC_RAW)))')
+        [ -z "$read_at" ] || read_at=$(echo "$read_at + $raw_to_monotonic" | bc -l)
+        [ -z "$counted_at" ] || counted_at=$(echo "$counted_at + $raw_to_monotonic" | bc -l)
+    fi
+    if [ -n "$read_at" ]; then
         printf ' (read %+.1f ms after heard, shown %.1f ms after read)' \
             "$(echo "($read_at - $heard) * 1000" | bc -l)" "$(echo "($seen - $read_at) * 1000" | bc -l)"
+    fi
+    if [ -n "$counted_at" ]; then
+        printf '; the count said the cue was heard %+.1f ms after it was' "$(echo "($counted_at - $heard) * 1000" | bc -l)"
     fi
     printf '; frame %.1f ms after the one before, read back within %.1f ms, recording timed within %.1f ms; ' \
         "$(echo "$gap * 1000" | bc -l)" "$(echo "$uncertainty * 1000" | bc -l)" "$(echo "$spread * 1000" | bc -l)"
     echo "the server reports $total ms for the demo's stream, $sink ms of it the sink's"
+    # The Windows probe names the output it played through.
+    grep '^sound output: ' "$work/demo.log" | tr -d '\r' | sed 's/^/    /'
 done
 printf '%s\n' "${offsets[@]}" | sort -g | awk '
     { v[NR] = $1 }

@@ -1,5 +1,6 @@
-// The sound output on Windows: the waveform-audio (waveOut) API of winmm,
-// which every Windows since NT and Wine provide without extra libraries.
+// The fallback sound output on Windows: the waveform-audio (waveOut) API of
+// winmm, which every Windows since NT and Wine provide without extra
+// libraries.
 
 #include "music/Timing.h"
 #include "music/WaveOut.h"
@@ -21,7 +22,7 @@ WAVEFORMATEX pcmFormat(DWORD rate)
     return WAVEFORMATEX{WAVE_FORMAT_PCM, Channels, rate, rate * BytesPerFrame, BytesPerFrame, BitsPerSample, 0};
 }
 
-std::int16_t* bufferSamples(AudioOutput& output, std::size_t index)
+std::int16_t* bufferSamples(WaveOutput& output, std::size_t index)
 {
     return output.samples.data() + index * WaveOutBufferFrames * Channels;
 }
@@ -29,7 +30,7 @@ std::int16_t* bufferSamples(AudioOutput& output, std::size_t index)
 // Renders the next piece of the song into a free buffer and queues it.
 // False when nothing more is to be queued: the song has ended, or the device
 // refused the buffer (unplugged or failed), which ends playback the same way.
-bool queueBuffer(AudioOutput& output, std::size_t index)
+bool queueBuffer(WaveOutput& output, std::size_t index)
 {
     const std::size_t frames = feedAudio(*output.feed, bufferSamples(output, index), WaveOutBufferFrames);
     if (frames < WaveOutBufferFrames) {
@@ -49,7 +50,7 @@ bool queueBuffer(AudioOutput& output, std::size_t index)
 }
 
 // Refills, in queue order, every buffer the device has finished with.
-void refill(AudioOutput& output)
+void refill(WaveOutput& output)
 {
     while (!output.queueingOver && !output.stopping.load()) {
         const std::size_t index = output.nextBuffer;
@@ -67,7 +68,7 @@ void refill(AudioOutput& output)
     }
 }
 
-void feedUntilClosed(AudioOutput& output)
+void feedUntilClosed(WaveOutput& output)
 {
     // Two cores shared with the frame loop: a long frame must not starve it.
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
@@ -103,7 +104,7 @@ AudioFrames framesFromPosition(std::int64_t position, UINT unit, std::int32_t ra
 
 }
 
-bool audioDeviceAvailable()
+bool waveOutAvailable()
 {
     const WAVEFORMATEX format = pcmFormat(OutputRate);
     HWAVEOUT device = nullptr;
@@ -114,12 +115,12 @@ bool audioDeviceAvailable()
     return true;
 }
 
-AudioOutput* openAudioOutput(ModuleFeed& feed, std::int32_t rate)
+WaveOutput* openWaveOut(ModuleFeed& feed, std::int32_t rate)
 {
     if (rate <= 0) {
         return nullptr;
     }
-    auto* output = new AudioOutput;
+    auto* output = new WaveOutput;
     output->feed = &feed;
     output->rate = rate;
     output->samples.assign(WaveOutBufferCount * WaveOutBufferFrames * Channels, 0);
@@ -151,7 +152,7 @@ AudioOutput* openAudioOutput(ModuleFeed& feed, std::int32_t rate)
     return output;
 }
 
-DeviceCount readDeviceCount(AudioOutput& output)
+DeviceCount readWaveOutCount(WaveOutput& output)
 {
     MMTIME time{};
     time.wType = TIME_SAMPLES;

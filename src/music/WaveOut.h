@@ -1,7 +1,9 @@
 #pragma once
 
-// The waveOut output's record, shared by its two halves: playing
-// (AudioOutputWaveOut.cpp) and releasing the device (WaveOutRelease.cpp).
+// The waveform-audio (waveOut) output, the fallback where the audio engine
+// does not start (AudioOutputWindows.cpp chooses): its record, shared by its
+// two halves, playing (AudioOutputWaveOut.cpp) and releasing the device
+// (WaveOutRelease.cpp), and its calls, which mirror AudioOutput.h's.
 
 #include "music/AudioOutput.h"
 #include "music/PlaybackPosition.h"
@@ -23,9 +25,9 @@ constexpr std::size_t WaveOutBufferCount = 4;
 constexpr std::size_t WaveOutBufferFrames = 2048;
 
 // One open waveOut device and the buffers queued on it. Allocated once by
-// openAudioOutput and never moved: the driver holds pointers to `headers`
+// openWaveOut and never moved: the driver holds pointers to `headers`
 // and `samples` while they are queued.
-struct AudioOutput {
+struct WaveOutput {
     HWAVEOUT device = nullptr;
     // Set by the driver whenever it finishes a buffer (CALLBACK_EVENT): unlike
     // a callback on the driver's thread, where waveOutWrite deadlocks, it lets
@@ -56,4 +58,19 @@ inline bool waveOutBufferDone(const WAVEHDR& header)
 
 // Frees a record whose device has queued nothing yet, so that unpreparing its
 // first `prepared` headers and closing it cannot be refused.
-void discardOutput(AudioOutput* output, std::size_t prepared);
+void discardOutput(WaveOutput* output, std::size_t prepared);
+
+// True when the waveform API's default device opens for the demo's format.
+bool waveOutAvailable();
+
+// Starts playing `feed` at `rate` sample frames per second; null when the
+// device does not open.
+WaveOutput* openWaveOut(ModuleFeed& feed, std::int32_t rate);
+
+// The frames the device reports as played; no latency figure.
+DeviceCount readWaveOutCount(WaveOutput& output);
+
+// Stops playback and releases the device, waiting a second at most. False
+// when the device was left open (it stopped answering): the process must
+// then end without the system's shutdown of the sound drivers.
+bool closeWaveOut(WaveOutput* output);

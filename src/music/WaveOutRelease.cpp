@@ -5,14 +5,13 @@
 #include "music/WaveOut.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <future>
 
 namespace {
 
 // 1 ms steps a driver is given to hand every buffer back after a reset.
 constexpr int ReturnWaitSteps = 500;
-// Longest closeAudioOutput waits for the release: a sound system that stopped
+// Longest closeWaveOut waits for the release: a sound system that stopped
 // answering (a frozen sound server under Wine) can block it for good; it then
 // finishes, and frees everything, on its own thread if the system answers.
 constexpr std::chrono::milliseconds CloseWait{1000};
@@ -20,13 +19,10 @@ constexpr std::chrono::milliseconds CloseWait{1000};
 // has stopped (a headset unplugged, a sound server frozen): resetting it would
 // block inside the driver. Such a device is left as it is.
 constexpr ULONGLONG StalledDeviceMs = 1000;
-// The status of the demo's normal end, the only one at which the sound is
-// released.
-constexpr UINT NormalEndStatus = 0;
 
 // Waits, bounded, for the driver to mark every queued buffer done; true when
 // it has.
-bool allBuffersReturned(const AudioOutput& output)
+bool allBuffersReturned(const WaveOutput& output)
 {
     for (int step = 0; step < ReturnWaitSteps; ++step) {
         bool returned = true;
@@ -43,7 +39,7 @@ bool allBuffersReturned(const AudioOutput& output)
 
 // Gives the buffers back to the system and closes the device. False when the
 // driver kept a buffer: then neither the buffers nor the device may be freed.
-bool releaseDevice(AudioOutput& output)
+bool releaseDevice(WaveOutput& output)
 {
     waveOutReset(output.device);
     if (!allBuffersReturned(output)) {
@@ -58,7 +54,7 @@ bool releaseDevice(AudioOutput& output)
 }
 
 // True when the device holds a buffer and has handed none back for a while.
-bool deviceStalled(const AudioOutput& output)
+bool deviceStalled(const WaveOutput& output)
 {
     bool holding = false;
     for (std::size_t index = 0; index < WaveOutBufferCount; ++index) {
@@ -67,10 +63,10 @@ bool deviceStalled(const AudioOutput& output)
     return holding && GetTickCount64() - output.lastReturnMs.load() > StalledDeviceMs;
 }
 
-// Releases the device and frees the record, then tells closeAudioOutput
+// Releases the device and frees the record, then tells closeWaveOut
 // whether it did; a stalled device is left open, with its buffers, which the
 // driver may still own.
-void releaseAndFree(AudioOutput* output, std::promise<bool> released)
+void releaseAndFree(WaveOutput* output, std::promise<bool> released)
 {
     output->feeder.join();
     if (deviceStalled(*output)) {
@@ -88,19 +84,9 @@ void releaseAndFree(AudioOutput* output, std::promise<bool> released)
     released.set_value(closed);
 }
 
-// The end of a process whose sound device was left open: at once, without
-// the system's own shutdown of the sound drivers, which would wait on the
-// device too (under Wine, a driver thread stuck on a frozen sound server
-// crashes that shutdown). Runs after main has returned and its locals are
-// gone; the device goes with the process.
-void endWithDeviceOpen()
-{
-    TerminateProcess(GetCurrentProcess(), NormalEndStatus);
 }
 
-}
-
-void discardOutput(AudioOutput* output, std::size_t prepared)
+void discardOutput(WaveOutput* output, std::size_t prepared)
 {
     for (std::size_t index = 0; index < prepared; ++index) {
         waveOutUnprepareHeader(output->device, &output->headers[index], sizeof(WAVEHDR));
@@ -114,10 +100,10 @@ void discardOutput(AudioOutput* output, std::size_t prepared)
     delete output;
 }
 
-void closeAudioOutput(AudioOutput* output)
+bool closeWaveOut(WaveOutput* output)
 {
     if (output == nullptr) {
-        return;
+        return true;
     }
     output->stopping.store(true);
     SetEvent(output->bufferDone);
@@ -125,15 +111,12 @@ void closeAudioOutput(AudioOutput* output)
     std::promise<bool> released;
     std::future<bool> done = released.get_future();
     std::thread releasing(releaseAndFree, output, std::move(released));
-    if (done.wait_for(CloseWait) == std::future_status::ready) {
-        // Joined, not left to end by itself: under Wine a thread still ending
-        // when the process is terminated crashes the termination.
-        releasing.join();
-        if (done.get()) {
-            return;
-        }
-    } else {
+    if (done.wait_for(CloseWait) != std::future_status::ready) {
         releasing.detach();
+        return false;
     }
-    std::atexit(endWithDeviceOpen);
+    // Joined, not left to end by itself: under Wine a thread still ending
+    // when the process is terminated crashes the termination.
+    releasing.join();
+    return done.get();
 }

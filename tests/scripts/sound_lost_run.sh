@@ -6,6 +6,7 @@
 # kills or freezes the server FAULT_SECONDS after the first frames; then
 # writes one line to RESULT:
 #   STATUS SECONDS_FROM_WINDOW_CLOSED_TO_EXIT REPORT
+# and the program's standard error to RESULT.log.
 # STATUS is the exit status, or "no-window", "not-playing", "still-open".
 # Usage: sound_lost_run.sh kill|stop FAULT_SECONDS WAIT_FRAMES RESULT PROGRAM [ARGUMENTS...]
 set -u
@@ -53,3 +54,4 @@ fi
 closed=$(date +%s.%N)
 wait_exit "$escape_wait_seconds"
 echo "$status $(echo "$(date +%s.%N) - $closed" | bc) $(grep '^frames ' "$work/report.log" | tr -d '\r')" >"$result"
+cp "$work/report.log" "$result.log"

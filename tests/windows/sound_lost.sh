@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# demo-report.exe under Wine, playing to a PulseAudio null sink that is killed
-# 20 s into the song: waveOut stops taking buffers, the played count stops,
-# and the music position carries on on the steady clock, so the demo still
-# ends by itself at the close cue, with status 0 (no crash at exit) and
+# demo-report.exe under Wine, playing through the audio engine to a
+# PulseAudio null sink that is killed 20 s into the song: the engine's calls
+# fail, the stream's thread stops feeding and leaves the count where it
+# stood, and the music position carries on on the steady clock, so the demo
+# still ends by itself at the close cue, with status 0 (no crash at exit) and
 # promptly after closing its window (tests/scripts/sound_lost_run.sh).
 # A frozen server (SIGSTOP), which the Linux test also uses, is left out here:
 # with it Wine 8 crashes its own process termination about one time in three,
@@ -20,6 +21,12 @@ begin_wine_test "$2"
 # shellcheck source=../scripts/sound_lost_checks.sh
 . "$scripts/sound_lost_checks.sh"
 
-rm -f "$work/kill"
+rm -f "$work/kill" "$work/kill.log"
 "$with_xvfb" bash "$scripts/sound_lost_run.sh" kill "$fault_seconds" "$wait_frames" "$work/kill" wine "$demo"
+played_through=$(grep '^sound output: ' "$work/kill.log" 2>/dev/null | tr -d '\r')
+echo "${played_through:-no sound output reported}"
+case "$played_through" in
+    "sound output: WASAPI"*) ;;
+    *) echo "FAIL: the demo did not play through the audio engine"; exit 1 ;;
+esac
 check_sound_lost_runs "$work" kill
