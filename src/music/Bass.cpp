@@ -102,7 +102,9 @@ std::uint64_t BASS_ChannelGetPosition(MusicHandle handle, std::uint32_t mode)
     }
     // A stalled device is still asked, so that it can take over again once it
     // plays: its query returns at once (within 2 ms from OpenAL Soft with its
-    // server frozen, at once from waveOut under Wine with its server killed),
+    // server frozen; on Windows the audio engine's count is the last one its
+    // stream thread published, and waveOut answered at once under Wine with
+    // its server killed),
     // and a slower answer is ignored for its bracket. One that ran away is
     // asked no more.
     DeviceReading reading;
