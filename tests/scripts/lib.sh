@@ -70,3 +70,8 @@ music_released_before_window() {
 nothing_drawn_after_close() {
     grep -q '^window closed' "$1" && ! grep -q 'after the window closed' "$1"
 }
+
+# The colour of one pixel of a picture, as "r,g,b".
+pixel() {
+    convert "$1" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,$3}.g)],%[fx:round(255*p{$2,$3}.b)]" info:
+}
