@@ -57,7 +57,7 @@ for argument in "$@"; do
     case "$argument" in
         --video) video=true ;;
         --video-4k) video=true video_4k=true ;;
-        -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) die "unknown argument '$argument' (try --help)" ;;
     esac
 done
@@ -398,9 +398,11 @@ copyright_paragraph() {
 
 write_licences() {
     cat <<EOF
-Talix contains the works of others listed here, under their licences. The
-GCC runtime (libstdc++, libgcc) is linked in too, under the GCC Runtime
-Library Exception, which asks for no notice.
+Talix contains the works of others listed here, under their licences: its
+programs talix.exe (64-bit Windows), talix-linux-x86_64 and
+talix-linux-arm64 (64-bit Linux on x86 and on ARM). The GCC runtime
+(libstdc++, libgcc) is linked in too, under the GCC Runtime Library
+Exception, which asks for no notice.
 
 EOF
     leader 50 "ProFont for Windows (the font of all texts)" "every program"

@@ -6,13 +6,13 @@
 # 2.31, Mesa's llvmpipe), it plays the whole demo and ends by itself with
 # status 0 at the close cue, twice side by side: with OpenAL Soft's null
 # output on this test's X display, where it must also show the main scene
-# (the border, and the bottom bar's line where the release's screenshot has
-# it), and with no usable output at all on an X display of its own. Under
+# (the border, and both bars' lines), and with no usable output at all on an X display of its own. Under
 # emulation it draws only a few frames a second; the music clock keeps time.
 # Usage: arm64_demo.sh PROJECT_DIR WAIT_FRAMES ROOT_DIR NULL_CONF NONE_CONF
 set -u
 project=$1 wait_frames=$2 root=$3 null_conf=$4 none_conf=$5
 export LC_ALL=C
+window_wait_seconds=60
 # shellcheck source=../scripts/lib.sh
 . "$(dirname "$0")/../scripts/lib.sh"
 script_name=arm64_demo.sh
@@ -21,20 +21,34 @@ script_name=arm64_demo.sh
 # shellcheck source=desktop_root.sh
 . "$(dirname "$0")/desktop_root.sh"
 
-# Seconds from the start to the window under emulation, and from the start
-# to the end: the close cue comes 106.9 s after the music starts, which is
-# after start-up; under emulation start-up took 14 s on a loaded machine (the
-# dots' masks are measured then, and llvmpipe compiles its shaders), and a
-# frame being drawn at the cue (up to a second or two) ends it later still. A
-# demo that misses its cue is killed at kill_seconds.
-readonly window_seconds=60 earliest=106.5 latest=150 kill_seconds=200
+# Seconds from the start to the window under emulation (measured: 2.5 s),
+# and from the start to the end: the close cue comes 106.9 s after the music
+# starts, which is after start-up; under emulation start-up took up to 14 s
+# on a loaded machine (the dots' masks are measured then, and llvmpipe
+# compiles its shaders), and a frame being drawn at the cue (up to a second
+# or two) ends it later still. A demo that misses its cue is killed at
+# kill_seconds (window_wait_seconds is set above, before lib.sh).
+readonly earliest=106.5 latest=150 kill_seconds=200
 # When the main scene is surely on the screen: the drop comes at 8 s of the
 # music, the bars have settled by 10 s; start-up comes before.
 readonly main_scene_seconds=30
-# Screen pixels: inside the frame's border, and on the bottom bar's line in
-# the main scene (the release's screenshot, frame 1500, shows it there).
+# A screen pixel inside the frame's border, and its colour. The column where
+# the bars' lines are looked for: just inside the border, where no text goes.
+# A line is 10 logical pixels high, 18 on the screen, and moves with its bar.
 readonly border_x=245 border_y=540 border_colour=0,150,255
-readonly line_x=262 line_y=1003
+readonly line_x=262 screen_height=1080 least_line_rows=10
+
+# "TOP BOTTOM": how many rows of the column line_x, in the upper and the
+# lower half of the screen shot PICTURE, have the bars' lines' colour (100,
+# 100, 255 at the bars' opacity: red = green, blue over twice red). Before
+# the main scene there are none.
+line_rows() {
+    convert "$1" -crop "1x$screen_height+$line_x+0" +repage -depth 8 txt:- |
+        sed -n 's/^0,\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
+        awk -v half=$((screen_height / 2)) '
+            $2 == $3 && $2 > 0 && $4 > 2 * $2 { if ($1 < half) top++; else bottom++ }
+            END { print top + 0, bottom + 0 }'
+}
 
 need_root "making the Debian 11 arm64 root (debootstrap)"
 command -v qemu-aarch64-static >/dev/null || { echo "FAIL: no qemu-aarch64-static (tools/release-packages.txt has it)"; exit 1; }
@@ -65,28 +79,19 @@ quiet_pid=$!
 
 emulate "$root" "$work/home-null" "$program" ALSOFT_CONF="$null_conf"
 start=$(date +%s.%N)
-env -i DISPLAY="$DISPLAY" "${emulated[@]}" >"$work/null.log" 2>&1 &
-pid=$!
-window=
-for _ in $(seq $((window_seconds * 10))); do
-    window=$(xdotool search --name "^${demo_title//\*/\\*}\$" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
+start_demo env -i DISPLAY="$DISPLAY" "${emulated[@]}"
 if [ -z "$window" ]; then
-    fail "talix-linux-arm64 showed no window within $window_seconds s: $(tail -n 5 "$work/null.log")"
+    fail "talix-linux-arm64 showed no window within $window_wait_seconds s"
 else
     echo "window after $(echo "$(date +%s.%N) - $start" | bc) s"
     sleep "$(echo "$main_scene_seconds - ($(date +%s.%N) - $start)" | bc | sed 's/^-.*/0/')"
-    "$wait_frames" "$window" 2 "$window_seconds" || fail "talix-linux-arm64 drew no frames in the main scene"
+    "$wait_frames" "$window" 2 "$window_wait_seconds" || fail "talix-linux-arm64 drew no frames in the main scene"
     import -window root "$work/shot.png"
     border=$(pixel "$work/shot.png" "$border_x" "$border_y")
     [ "$border" = "$border_colour" ] || fail "screen pixel ($border_x, $border_y) is $border, not the border's $border_colour"
-    line=$(pixel "$work/shot.png" "$line_x" "$line_y")
-    expected=$(pixel "$folder/screenshot.png" "$line_x" "$line_y")
-    [ "$line" = "$expected" ] ||
-        fail "at $main_scene_seconds s, screen pixel ($line_x, $line_y) is $line, not the main scene's bar line $expected"
+    read -r top bottom <<<"$(line_rows "$work/shot.png")"
+    [ "$top" -ge "$least_line_rows" ] && [ "$bottom" -ge "$least_line_rows" ] ||
+        fail "at $main_scene_seconds s no main scene: the bars' lines take $top rows above and $bottom below in column $line_x, not $least_line_rows each"
 fi
 
 # Checks how (STATUS) and when (ELAPSED seconds after its start) run NAME ended.
@@ -106,6 +111,6 @@ wait "$quiet_pid"
 quiet_pid=
 read -r quiet_status quiet_elapsed <"$work/none.result"
 check_end "no output" "$quiet_status" "$quiet_elapsed"
-[ "$failures" -eq 0 ] || { echo "--- null output:"; tail -n 20 "$work/null.log"; echo "--- no output:"; tail -n 20 "$work/none.log"; }
+[ "$failures" -eq 0 ] || { echo "--- no output:"; tail -n 20 "$work/none.log"; }
 [ "$failures" -eq 0 ] && echo "ok: talix-linux-arm64 under emulation in a clean Debian 11 arm64 root showed the main scene and ended at its close cue, with and without sound"
 exit "$failures"

@@ -4,8 +4,9 @@ readonly demo_title='Talix * Brumvel, 2018'
 # Seconds a demo gets to show its window, and to end once Escape is held.
 # Start-up takes about 0.15 s on a quiet machine; a busy one, running other
 # demos beside, has been seen to take seconds. A demo that ignores Escape
-# runs on to its close cue at 107 s, far beyond either.
-readonly window_wait_seconds=20
+# runs on to its close cue at 107 s, far beyond either. A test that starts a
+# slower demo (under emulation) sets window_wait_seconds before sourcing this.
+readonly window_wait_seconds=${window_wait_seconds:-20}
 readonly escape_wait_seconds=10
 
 # Starts "$@" in the background; sets pid. Waits until its window exists, up
