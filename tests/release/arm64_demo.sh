@@ -23,12 +23,13 @@ script_name=arm64_demo.sh
 
 # Seconds from the start to the window under emulation (measured: 2.5 s),
 # and from the start to the end: the close cue comes 106.9 s after the music
-# starts, which is after start-up; under emulation start-up took up to 14 s
-# on a loaded machine (the dots' masks are measured then, and llvmpipe
-# compiles its shaders), and a frame being drawn at the cue (up to a second
-# or two) ends it later still. A demo that misses its cue is killed at
-# kill_seconds (window_wait_seconds is set above, before lib.sh).
-readonly earliest=106.5 latest=150 kill_seconds=200
+# starts, which is after start-up; under emulation start-up took 10 to 27 s
+# (the dots' masks are measured then, and llvmpipe compiles its shaders:
+# the runs ended 117 to 134 s after the start, the later ones with the other
+# emulated release test beside them on two cores), and a frame being drawn at
+# the cue (a second or two) ends it later still. A demo that misses its cue
+# is killed at kill_seconds (window_wait_seconds is set above, before lib.sh).
+readonly earliest=106.5 latest=170 kill_seconds=220
 # When the main scene is surely on the screen: the drop comes at 8 s of the
 # music, the bars have settled by 10 s; start-up comes before.
 readonly main_scene_seconds=30
