@@ -2,9 +2,10 @@
 # Builds the demo and its tests in build/ and runs them with ctest.
 #
 #   ./test.sh          every test: before landing a change (CI runs this);
-#                      about 10 minutes, the first time about 25 (the
-#                      sanitizer build, the Windows and static Linux
-#                      dependencies)
+#                      12 to 26 minutes by how busy the machine is, the
+#                      first time about 50 on a quiet one, an hour on a
+#                      busy one (the sanitizer build, the Windows and the
+#                      static x86 and ARM Linux dependencies, Debian roots)
 #   ./test.sh --quick  the unit, rendering, golden-frame and module tests
 #                      only: about a minute, while working
 #
@@ -20,7 +21,7 @@ quick=false
 case "${1:-}" in
     "") ;;
     --quick) quick=true ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "test.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
 esac
 

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Checks that a Linux program loads only libraries every desktop Linux has.
 #
-#   tools/check-linux-program.sh PROGRAM       the checks below; prints what
+#   tools/check-linux-program.sh [--arch ARCH] PROGRAM
+#                                              the checks below; prints what
 #                                              the program needs
 #   tools/check-linux-program.sh --min-glibc PROGRAM
 #                                              prints the oldest C library it
 #                                              runs with ("2.34")
 #
+# 0. It is a program for x86_64 or 64-bit ARM (aarch64), and for ARCH
+#    (x86_64 or arm64) when that is given.
 # 1. Every library the program names itself (readelf -d, NEEDED) is on the
 #    allowed list below.
 # 2. It asks for no version of the C++ runtime or libgcc (GLIBCXX_, CXXABI_,
@@ -14,7 +17,11 @@
 # 3. ldd finds every library, and each one it lists is on the allowed list or
 #    is loaded by one of the allowed libraries itself (libGL's libGLdispatch,
 #    libX11's libxcb, OpenAL's own dependencies...): those come with the
-#    system's packages, whatever distribution it is.
+#    system's packages, whatever distribution it is. An ARM program on an x86
+#    machine is listed by its own architecture's loader under qemu's user-mode
+#    emulator (qemu-aarch64-static), against the arm64 libraries of a Debian
+#    root: the static build's (build-linux-static/root, which has them by
+#    multiarch) or the one given by ARM_LIBRARY_ROOT.
 # 4. It asks for no C library symbol version newer than glibc 2.31 (Debian 11,
 #    Ubuntu 20.04), the oldest the release runs on; the symbols that do are
 #    named.
@@ -25,7 +32,7 @@ export LC_ALL=C
 
 # The C library and its parts, OpenGL, X11 and its extensions, OpenAL, udev.
 readonly allowed=(
-    ld-linux-x86-64.so.2 libc.so.6 libm.so.6 libpthread.so.0 libdl.so.2 librt.so.1
+    ld-linux-x86-64.so.2 ld-linux-aarch64.so.1 libc.so.6 libm.so.6 libpthread.so.0 libdl.so.2 librt.so.1
     libGL.so.1 libGLX.so.0 libOpenGL.so.0
     libX11.so.6 libX11-xcb.so.1 libxcb.so.1 libXext.so.6 libXrandr.so.2 libXrender.so.1
     libXcursor.so.1 libXi.so.6 libXinerama.so.1
@@ -36,15 +43,27 @@ readonly allowed=(
 # The oldest C library the program must start with.
 readonly oldest_glibc=2.31
 
-usage() { echo "usage: check-linux-program.sh [--min-glibc] PROGRAM" >&2; exit 2; }
+usage() { echo "usage: check-linux-program.sh [--min-glibc | --arch x86_64|arm64] PROGRAM" >&2; exit 2; }
 min_glibc_only=false
-if [ "${1:-}" = --min-glibc ]; then
-    min_glibc_only=true
-    shift
-fi
+wanted_arch=
+case "${1:-}" in
+    --min-glibc) min_glibc_only=true; shift ;;
+    --arch) [ $# -ge 2 ] || usage; wanted_arch=$2; shift 2 ;;
+esac
 [ $# -eq 1 ] || usage
 program=$1
 [ -f "$program" ] || { echo "check-linux-program.sh: no program $program" >&2; exit 2; }
+
+# The architecture, by the ELF header's machine as readelf names it.
+case "$(readelf --file-header "$program" 2>/dev/null | sed -n 's/^ *Machine: *//p')" in
+    *X86-64) arch=x86_64 ;;
+    AArch64) arch=arm64 ;;
+    *) echo "check-linux-program.sh: $program is no Linux program for x86_64 or arm64" >&2; exit 1 ;;
+esac
+if [ -n "$wanted_arch" ] && [ "$arch" != "$wanted_arch" ]; then
+    echo "FAIL: $(basename "$program"): a program for $arch, not $wanted_arch"
+    exit 1
+fi
 
 is_allowed() {
     local name
@@ -57,7 +76,7 @@ is_allowed() {
 # The GLIBC_x.y versions the program's symbols ask for, highest last.
 glibc_versions=$(readelf --version-info --wide "$program" | grep -o 'Name: GLIBC_[0-9.]*' | sed 's/^Name: GLIBC_//' | sort -u -V)
 min_glibc=$(printf '%s\n' "$glibc_versions" | tail -n 1)
-[ -n "$min_glibc" ] || { echo "check-linux-program.sh: $program asks for no GLIBC version; is it a dynamic x86_64 program?" >&2; exit 1; }
+[ -n "$min_glibc" ] || { echo "check-linux-program.sh: $program asks for no GLIBC version; is it a dynamic program?" >&2; exit 1; }
 if $min_glibc_only; then
     echo "$min_glibc"
     exit 0
@@ -72,10 +91,11 @@ for library in $needed; do
     is_allowed "$library" || fail "needs $library, which is not on the list of libraries every desktop has"
 done
 
-# The symbols that ask for GLIBC_VERSION, as "name" lines.
+# The symbols that ask for GLIBC_VERSION, as "name" lines; readelf reads
+# every architecture's programs ("exp@GLIBC_2.29 (3)").
 symbols_of_version() {
-    objdump -T "$program" | awk -v wanted="GLIBC_$1" '
-        { for (i = 1; i < NF; ++i) { field = $i; gsub(/[()]/, "", field); if (field == wanted) { print $NF; next } } }'
+    readelf --dyn-syms --wide "$program" | awk -v wanted="GLIBC_$1" '
+        { for (i = 1; i <= NF; ++i) { n = split($i, part, "@+"); if (n == 2 && part[2] == wanted) { print part[1]; next } } }'
 }
 too_new=()
 for version in $glibc_versions; do
@@ -88,14 +108,32 @@ done
 runtime_versions=$(readelf --version-info --wide "$program" | grep -o 'Name: \(GLIBCXX\|CXXABI\|GCC\)_[0-9.]*' | sed 's/^Name: //' | sort -u | tr '\n' ' ' || true)
 [ -z "$runtime_versions" ] || fail "asks for the shared C++ runtime or libgcc: $runtime_versions"
 
+# The libraries a program or library loads, as ldd lists them; for an ARM
+# program, its loader's own list (ldd's) under the emulator, the root's
+# libraries standing in for the system's.
+list_libraries() {
+    if [ "$arch" = arm64 ] && [ "$(uname -m)" != aarch64 ]; then
+        qemu-aarch64-static -L "$arm_root" "$arm_root/lib/ld-linux-aarch64.so.1" --list "$1"
+    else
+        ldd "$1"
+    fi
+}
+if [ "$arch" = arm64 ] && [ "$(uname -m)" != aarch64 ]; then
+    arm_root=${ARM_LIBRARY_ROOT:-$(dirname "$0")/../build-linux-static/root}
+    command -v qemu-aarch64-static >/dev/null ||
+        { echo "check-linux-program.sh: listing an ARM program's libraries needs qemu-aarch64-static (Debian: qemu-user-static)" >&2; exit 1; }
+    [ -e "$arm_root/lib/ld-linux-aarch64.so.1" ] ||
+        { echo "check-linux-program.sh: $arm_root has no arm64 libraries (tools/build-linux-static.sh --arch arm64 adds them; or name a root in ARM_LIBRARY_ROOT)" >&2; exit 1; }
+fi
+
 # "name => path (address)", "path (address)" or "linux-vdso.so.1 (address)";
 # a C library older than the program needs adds "PATH: LIBRARY: version
 # `GLIBC_x.y' not found (required by PATH)".
 ldd_paths() {
-    ldd "$1" 2>&1 | awk '
+    list_libraries "$1" 2>&1 | awk '
         /version `.*. not found/ { print "OLD-VERSION", $2, $4; next }
         $2 == "=>" && $3 == "not" { print "NOT-FOUND", $1; next }
-        $2 == "=>" { print $1, $3; next }
+        $2 == "=>" { n = split($1, part, "/"); print part[n], $3; next }
         $1 ~ /^\// { n = split($1, part, "/"); print part[n], $1 }'
 }
 listed=$(ldd_paths "$program")

@@ -7,9 +7,10 @@
 # - The folder holds the release's files and nothing else (the 1080p video
 #   with --video, the 2160p one too with --video-4k).
 # - talix.exe imports only DLLs every Windows has (tests/windows/imports.sh);
-#   talix-linux-x86_64 loads only libraries every desktop has
+#   talix-linux-x86_64 and talix-linux-arm64 are programs of their
+#   architecture and load only libraries every desktop has
 #   (tools/check-linux-program.sh).
-# - talix.nfo is printable ASCII within 80 columns and gives both programs'
+# - talix.nfo is printable ASCII within 80 columns and gives the programs'
 #   SHA-256s; file_id.diz is printable ASCII, at most 10 lines of 45
 #   characters.
 # - screenshot.png is 1920 x 1080.
@@ -20,7 +21,8 @@ set -uo pipefail
 export LC_ALL=C
 
 usage() { echo "usage: check-release.sh [--video] [--video-4k] FOLDER" >&2; exit 2; }
-expected=(LICENSES.txt SHA256SUMS file_id.diz screenshot.png talix-linux-x86_64 talix.exe talix.nfo)
+readonly linux_archs=(x86_64 arm64)
+expected=(LICENSES.txt SHA256SUMS file_id.diz screenshot.png "${linux_archs[@]/#/talix-linux-}" talix.exe talix.nfo)
 while [ $# -gt 1 ]; do
     case "$1" in
         --video) expected+=(talix-1080p60.mp4) ;;
@@ -42,8 +44,10 @@ present=$(find "$folder" -mindepth 1 -printf '%f\n' | sort | tr '\n' ' ')
 [ "$present" = "$wanted" ] || fail "the folder holds '$present', expected '$wanted'"
 
 bash "$tools/../tests/windows/imports.sh" "$folder/talix.exe" || fail "talix.exe imports DLLs Windows does not ship"
-bash "$tools/check-linux-program.sh" "$folder/talix-linux-x86_64" ||
-    fail "talix-linux-x86_64 needs libraries a desktop may not have"
+for arch in "${linux_archs[@]}"; do
+    bash "$tools/check-linux-program.sh" --arch "$arch" "$folder/talix-linux-$arch" ||
+        fail "talix-linux-$arch is not a program for $arch or needs libraries a desktop may not have"
+done
 
 # Plain ASCII: printable characters and line ends only.
 plain_ascii() { ! grep -q '[^ -~]' "$1"; }
@@ -54,7 +58,7 @@ plain_ascii "$folder/talix.nfo" ||
     fail "talix.nfo has characters other than printable ASCII: $(grep -n '[^ -~]' "$folder/talix.nfo" | head -n 1)"
 wide=$(wide_lines "$folder/talix.nfo" "$nfo_columns")
 [ -z "$wide" ] || fail "talix.nfo is wider than $nfo_columns columns on lines $wide"
-for program in talix.exe talix-linux-x86_64; do
+for program in talix.exe "${linux_archs[@]/#/talix-linux-}"; do
     sum=$(sha256sum "$folder/$program" | awk '{ print $1 }')
     grep -qx "    $sum" "$folder/talix.nfo" || fail "talix.nfo does not give $program's SHA-256"
 done

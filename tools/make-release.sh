@@ -8,7 +8,8 @@
 #                                      demo-capture's --size)
 #
 # The folder holds talix.exe (64-bit Windows, tools/build-windows.sh's static
-# build), talix-linux-x86_64 (tools/build-linux-static.sh), talix.nfo,
+# build), talix-linux-x86_64 and talix-linux-arm64 (64-bit x86 and ARM Linux,
+# tools/build-linux-static.sh), talix.nfo,
 # file_id.diz, screenshot.png (frame 1500 from demo-capture), LICENSES.txt,
 # the videos when asked for, and SHA256SUMS. Everything comes from the working
 # tree as it stands; the dependencies are built once and reused. Two runs from
@@ -56,7 +57,7 @@ for argument in "$@"; do
     case "$argument" in
         --video) video=true ;;
         --video-4k) video=true video_4k=true ;;
-        -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) die "unknown argument '$argument' (try --help)" ;;
     esac
 done
@@ -81,6 +82,7 @@ readonly release_dir=$project/dist/release
 readonly folder=$release_dir/$name
 readonly archive=$release_dir/$name.zip
 readonly linux_build=$project/build-linux-static/demo
+readonly linux_arm64_build=$project/build-linux-static/arm64/demo
 readonly windows_build=$project/build-windows/talix
 readonly windows_deps=$project/build-windows/deps
 readonly triplet=x86_64-w64-mingw32
@@ -93,6 +95,7 @@ tools/install-deps.sh "${packages[@]}" || die "could not install the packages in
 
 # --- The programs -------------------------------------------------------------------
 tools/build-linux-static.sh
+tools/build-linux-static.sh --arch arm64
 readonly capture=$linux_build/demo-capture
 if $video_4k && ! grep -q -- '--size' <<<"$("$capture" --help)"; then
     die "--video-4k needs demo-capture's --size option, which this tree's demo-capture does not have yet (see demo-capture --help); --video makes the 1080p video"
@@ -134,6 +137,7 @@ trap 'exit 1' INT TERM HUP
 # MinGW's strip writes a PE time stamp again: SOURCE_DATE_EPOCH, the commit's.
 "$triplet-strip" -o "$stage/talix.exe" "$windows_build/demo.exe"
 strip -o "$stage/talix-linux-x86_64" "$linux_build/demo"
+aarch64-linux-gnu-strip -o "$stage/talix-linux-arm64" "$linux_arm64_build/demo"
 
 # --- Pictures and videos ---------------------------------------------------------
 # demo-capture renders on a private Xvfb, so on Mesa's software OpenGL
@@ -163,8 +167,9 @@ freetype_version=$(upstream_of freetype)
 openmpt_version=$(upstream_of openmpt)
 readonly sources=$project/build-linux-static/src
 freetype_years=$(sed -n 's/^Copyright (C) \([0-9-]*\) by.*/\1/p' "$sources/freetype/README" | head -n 1)
-min_glibc=$(tools/check-linux-program.sh --min-glibc "$stage/talix-linux-x86_64")
-linux_needs=$(readelf --dynamic --wide "$stage/talix-linux-x86_64" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | tr '\n' ' ')
+# The newest C library either Linux program asks for, and the libraries each names.
+min_glibc=$(for arch in x86_64 arm64; do tools/check-linux-program.sh --min-glibc "$stage/talix-linux-$arch"; done | sort -V | tail -n 1)
+linux_needs() { readelf --dynamic --wide "$stage/talix-linux-$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | tr '\n' ' '; }
 windows_imports=$("$triplet-objdump" -p "$stage/talix.exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -uf | tr '\n' ' ')
 # The Linux program is built in tools/build-linux-static.sh's own Debian root,
 # whatever this machine runs.
@@ -238,7 +243,8 @@ EOF
   Version ...... $version, made from the sources of $release_date
 
   talix.exe ............ the demo for 64-bit Windows
-  talix-linux-x86_64 ... the demo for 64-bit Linux (x86_64)
+  talix-linux-x86_64 ... the demo for 64-bit Linux on x86 (x86_64)
+  talix-linux-arm64 .... the demo for 64-bit Linux on ARM (aarch64)
   talix.nfo ............ this text
   file_id.diz .......... the short description for archives
   screenshot.png ....... the main scene with the scroller, 1920 x 1080
@@ -251,8 +257,10 @@ EOF
 EOF
     heading "WHAT IT NEEDS"
     cat <<EOF
-  Both programs
-    - a 64-bit x86 (x86-64) processor
+  Every program
+    - a 64-bit x86 (x86-64) processor, or for talix-linux-arm64 a 64-bit
+      ARM one (AArch64: a Raspberry Pi 4 or 5 with a 64-bit system, an ARM
+      laptop)
     - a screen that shows 1920 x 1080: the demo switches to it, fullscreen
     - OpenGL 2.1 with GLSL shaders: the logo's wave is a vertex shader (a
       driver without shaders gets the logo unbent)
@@ -268,18 +276,21 @@ EOF
     item "it uses only DLLs every Windows has: $windows_imports"
     cat <<EOF
 
-  talix-linux-x86_64
+  talix-linux-x86_64 and talix-linux-arm64
     - a Linux desktop with X11 (or XWayland) and the C library glibc
       $min_glibc or newer; built on $build_release
     - sound through OpenAL: the OpenAL library (libopenal1 or openal-soft)
       must be installed even when no sound device is
 EOF
-    item "it loads only libraries every desktop has: $linux_needs"
+    item "talix-linux-x86_64 loads only libraries every desktop has: $(linux_needs x86_64)"
+    item "talix-linux-arm64 the same for ARM: $(linux_needs arm64)"
+    item "on a Raspberry Pi 4 or 5, Mesa's V3D driver gives the OpenGL 2.1 and GLSL 1.20 the demo needs; run it on the desktop of Raspberry Pi OS (64-bit)"
     heading "RUNNING IT"
     cat <<EOF
   Windows: double-click talix.exe (no console window opens).
-  Linux:   run ./talix-linux-x86_64 in your desktop session; if the file
-           lost its execute bit on the way, chmod +x talix-linux-x86_64.
+  Linux:   run ./talix-linux-x86_64 (on ARM ./talix-linux-arm64) in your
+           desktop session; if the file lost its execute bit on the way,
+           chmod +x it.
 
   The demo opens fullscreen and plays for about $demo_seconds seconds, then closes
   by itself. Escape ends it at any moment, and so does closing the window;
@@ -322,6 +333,8 @@ EOF
     $(sha_of talix.exe)
   talix-linux-x86_64
     $(sha_of talix-linux-x86_64)
+  talix-linux-arm64
+    $(sha_of talix-linux-arm64)
 
   SHA256SUMS lists every file of the release.
 EOF
@@ -355,9 +368,10 @@ write_diz() {
     for line in \
         "TALIX - a demo by Brumvel, 2018" \
         "" \
-        "For 64-bit Windows and Linux, one file" \
-        "each. Fullscreen 1920 x 1080, OpenGL 2.1," \
-        "$demo_seconds s with its own $tune_short." \
+        "For 64-bit Windows and Linux (x86, ARM)," \
+        "one file each. Fullscreen 1920 x 1080," \
+        "OpenGL 2.1, $demo_seconds s with its own" \
+        "$tune_short." \
         "Stars, pyramid point clouds, a wavy logo," \
         "a rainbow sine scroller." \
         "" \
@@ -385,17 +399,19 @@ copyright_paragraph() {
 
 write_licences() {
     cat <<EOF
-Talix contains the works of others listed here, under their licences. The
-GCC runtime (libstdc++, libgcc) is linked in too, under the GCC Runtime
-Library Exception, which asks for no notice.
+Talix contains the works of others listed here, under their licences: its
+programs talix.exe (64-bit Windows), talix-linux-x86_64 and
+talix-linux-arm64 (64-bit Linux on x86 and on ARM). The GCC runtime
+(libstdc++, libgcc) is linked in too, under the GCC Runtime Library
+Exception, which asks for no notice.
 
 EOF
-    leader 50 "ProFont for Windows (the font of all texts)" "both programs"
-    leader 50 "SFML $sfml_version" "both programs"
-    leader 50 "FreeType $freetype_version" "both programs"
-    leader 50 "libopenmpt $openmpt_version" "both programs"
+    leader 50 "ProFont for Windows (the font of all texts)" "every program"
+    leader 50 "SFML $sfml_version" "every program"
+    leader 50 "FreeType $freetype_version" "every program"
+    leader 50 "libopenmpt $openmpt_version" "every program"
     leader 50 "winpthreads of the MinGW-w64 runtime" "talix.exe"
-    leader 50 "FluidR3 GM SoundFont (drums, voice, airy lead)" "both programs"
+    leader 50 "FluidR3 GM SoundFont (drums, voice, airy lead)" "every program"
     echo
     licence "ProFont for Windows" "$project/assets/ProFontWindows.LICENSE"
     licence "FluidR3 GM SoundFont" "$project/tools/music/samples/LICENSE"
@@ -421,7 +437,7 @@ write_licences >"$stage/LICENSES.txt"
 
 # Modes and times that do not depend on this machine's umask or clock.
 chmod 0644 "$stage"/*
-chmod 0755 "$stage/talix.exe" "$stage/talix-linux-x86_64"
+chmod 0755 "$stage/talix.exe" "$stage/talix-linux-x86_64" "$stage/talix-linux-arm64"
 chmod 0755 "$stage"
 touch -h -d "@$SOURCE_DATE_EPOCH" "$stage"/* "$stage"
 

@@ -15,20 +15,9 @@ project=$1 wait_frames=$2 root=$3
 export LC_ALL=C
 # shellcheck source=../scripts/lib.sh
 . "$(dirname "$0")/../scripts/lib.sh"
-readonly skipped=77
 readonly suite=bullseye
-readonly desktop_packages=libgl1,libgl1-mesa-dri,libx11-6,libxrandr2,libxext6,libxrender1,libxcursor1,libxi6,libopenal1,libudev1
 readonly program_inside=/opt/talix/talix-linux-x86_64
 readonly alsoft_inside=/etc/talix-test/alsoft-null.conf
-
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then
-    if ! sudo -n true 2>/dev/null; then
-        echo "SKIP: running the program in a Debian 11 root needs chroot, so root or sudo without a password"
-        exit "$skipped"
-    fi
-    as_root=(sudo -n)
-fi
 
 pid=
 trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null' EXIT
@@ -41,35 +30,17 @@ program=$project/dist/release/talix-$version/talix-linux-x86_64
 script_name=debian11.sh
 # shellcheck source=../../tools/debian-sources.sh
 . "$project/tools/debian-sources.sh"
-url=$(archive_url "" debootstrap)
-[ -n "$url" ] || { echo "FAIL: no Debian archive in this machine's apt sources"; exit 1; }
-description="$suite $url minbase $desktop_packages"
-if [ ! -f "$root.stamp" ] || [ "$(cat "$root.stamp")" != "$description" ]; then
-    echo "Making a clean Debian 11 desktop root in $root (once)"
-    command -v debootstrap >/dev/null || { echo "FAIL: no debootstrap (tools/linux-static-packages.txt has it)"; exit 1; }
-    rm -f "$root.stamp"
-    "${as_root[@]}" rm -rf "$root"
-    "${as_root[@]}" mkdir -p "$root"
-    target=$(blank_free_path "$root")
-    "${as_root[@]}" debootstrap --variant=minbase --keyring="$archive_keyring" --include="$desktop_packages" \
-        "$suite" "$target" "$url" >"$root.log" 2>&1 || { tail -n 20 "$root.log"; echo "FAIL: debootstrap failed (log: $root.log)"; exit 1; }
-    [ "$target" = "$root" ] || rm -f "$target"
-    echo "$description" >"$root.stamp"
-fi
-
-for library in libsfml libopenmpt libfreetype; do
-    found=$(find "$root/usr/lib" "$root/lib" -name "$library*.so*" -print -quit 2>/dev/null)
-    [ -z "$found" ] || { echo "FAIL: the desktop root has ${found#"$root"}, which a clean desktop lacks"; exit 1; }
-done
+# shellcheck source=desktop_root.sh
+. "$(dirname "$0")/desktop_root.sh"
+need_root "running the program in a Debian 11 root with chroot"
+make_desktop_root "$root" "$suite" amd64 || exit 1
+check_clean_root "$root" || exit 1
 "${as_root[@]}" mkdir -p "$root${program_inside%/*}" "$root${alsoft_inside%/*}"
 "${as_root[@]}" install -m 0755 "$program" "$root$program_inside"
 printf '[general]\ndrivers = null\n' | "${as_root[@]}" tee "$root$alsoft_inside" >/dev/null
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pixel() {
-    convert "$1" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,$3}.g)],%[fx:round(255*p{$2,$3}.b)]" info:
-}
 
 start_demo "${as_root[@]}" chroot "$root" /usr/bin/env -i DISPLAY="$DISPLAY" HOME=/tmp \
     ALSOFT_CONF="$alsoft_inside" "$program_inside"

@@ -35,10 +35,6 @@ for file in "${files[@]}"; do
     unzip -p "$archive" "$name/$file" | cmp -s - "$folder/$file" || fail "$file in the zip differs from the folder's"
 done
 
-# The colour of one pixel of a picture, as "r,g,b".
-pixel() {
-    convert "$1" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,$3}.g)],%[fx:round(255*p{$2,$3}.b)]" info:
-}
 [ "$(pixel "$folder/screenshot.png" "$border_x" "$border_y")" = "$border_colour" ] || fail "screenshot.png shows no frame border"
 
 start_demo "$folder/talix-linux-x86_64"

@@ -4,8 +4,9 @@ readonly demo_title='Talix * Brumvel, 2018'
 # Seconds a demo gets to show its window, and to end once Escape is held.
 # Start-up takes about 0.15 s on a quiet machine; a busy one, running other
 # demos beside, has been seen to take seconds. A demo that ignores Escape
-# runs on to its close cue at 107 s, far beyond either.
-readonly window_wait_seconds=20
+# runs on to its close cue at 107 s, far beyond either. A test that starts a
+# slower demo (under emulation) sets window_wait_seconds before sourcing this.
+readonly window_wait_seconds=${window_wait_seconds:-20}
 readonly escape_wait_seconds=10
 
 # Starts "$@" in the background; sets pid. Waits until its window exists, up
@@ -69,4 +70,9 @@ music_released_before_window() {
 # True when, in such a log, no frame was drawn or shown after the window closed.
 nothing_drawn_after_close() {
     grep -q '^window closed' "$1" && ! grep -q 'after the window closed' "$1"
+}
+
+# The colour of one pixel of a picture, as "r,g,b".
+pixel() {
+    convert "$1" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,$3}.g)],%[fx:round(255*p{$2,$3}.b)]" info:
 }
