@@ -10,6 +10,7 @@ from .drums import (clap_wave, crash_wave, hat_wave, kick_layer_wave, kick_wave,
 from .dsp import tuning
 from .sampled import airy_wave, voice_wave
 from .leads import bright_lead_wave, echo_lead_wave, lead_wave, pulse_lead_wave
+from .space import chip_wave, hall_wave, sub_wave
 from .synths import bass_wave, bell_wave, pad_right_wave, pad_wave, stab_wave
 
 HAT_PAN = 0x58           # the hats left, across from the pad's top voice
@@ -27,6 +28,10 @@ HIT_ENVELOPE = [(0, 64), (3, 58), (20, 38), (60, 16), (110, 5), (150, 0)]
 # 2.9 ticks to silence), so that no release rings on into the next chord.
 RELEASE = 20000
 ECHO_VOLUME = 20
+# The hall's tail: after its key-off a note blooms no further and dies away
+# over HALL_TAIL_TICKS (0.57 s), the length of a small hall's reverberation.
+HALL_RELEASE = 2300
+HALL_ENVELOPE = [(0, 36), (6, 64), (40, 52)]
 
 
 def pitched(name, wave, rate, loop, **fields):
@@ -58,6 +63,9 @@ def instruments():
     stab, stab_rate = stab_wave()
     airy, airy_start, airy_loop, airy_rate = airy_wave()
     pad_right, pad_right_rate = pad_right_wave()
+    sub, sub_rate = sub_wave()
+    hall, hall_rate = hall_wave()
+    chip, chip_rate = chip_wave()
     return [
         pitched("Talix by Brumvel", lead, lead_rate, (lead_attack, lead_loop), volume=54, envelope=LEAD_ENVELOPE,
                 sustain=3, fadeout=RELEASE, vibrato=LEAD_VIBRATO),
@@ -94,6 +102,11 @@ def instruments():
                 sustain=2, fadeout=RELEASE),
         pitched("echo", echo, echo_rate, True, volume=ECHO_VOLUME, envelope=LEAD_ENVELOPE, sustain=3,
                 fadeout=RELEASE, vibrato=LEAD_VIBRATO),
+        pitched("sub", sub, sub_rate, True, volume=40, envelope=[(0, 48), (2, 64)], sustain=1, fadeout=RELEASE),
+        pitched("hall", hall, hall_rate, True, volume=24, envelope=HALL_ENVELOPE, sustain=2,
+                fadeout=HALL_RELEASE),
+        pitched("chip", chip, chip_rate, True, volume=20, envelope=[(0, 64), (3, 56), (12, 44)], sustain=2,
+                fadeout=RELEASE),
     ]
 
 
