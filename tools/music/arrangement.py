@@ -82,7 +82,7 @@ def verse(pattern, order):
     drums(pattern, VERSE_KICK + kick, 0.85)
     drums(pattern, VERSE_SNARE + snare, 0.8)
     drums(pattern, VERSE_HATS + (VERSE_HATS[:16] if last else VERSE_HATS), HELD_BACK)
-    bassline(pattern, VERSE_BASS, 48 * HELD_BACK)
+    bassline(pattern, VERSE_BASS, 46 * HELD_BACK)
     sub(pattern, 26)
     pads(pattern, 8 + index, twin=index != 1, pans=WIDE_PANS)
     melody(pattern, [VERSE[index]], SOLO_LEAD, 54 * HELD_BACK, 20 * HELD_BACK)
@@ -104,15 +104,15 @@ def climb(pattern, order):
     band out for the last beat under the lead's pick-up."""
     index = order - 7
     stop = 56 if index else ROWS
-    drums(pattern, (CLIMB_KICK * 2)[:stop], 0.9)
+    drums(pattern, (CLIMB_KICK * 2)[:stop], 0.75 + 0.15 * index)
     drums(pattern, CLIMB_SNARE[index], 0.7 + 0.1 * index)
     drums(pattern, ("..o...o...o...o." * 4)[:stop], 0.7 + 0.1 * index)
     if index:
         crescendo(pattern, SNARES, range(32, 56), 12, 40)
     bassline(pattern, "r-r-r-r-", 46, rows=range(0, stop))
     sub(pattern, 30, rows=range(0, stop))
-    pads(pattern, 10 + 2 * index, rows=range(0, stop), twin=True)
-    melody(pattern, [CLIMB[index]], LEAD_SYNTH, 46, 18)
+    pads(pattern, 8 + 3 * index, rows=range(0, stop), twin=True)
+    melody(pattern, [CLIMB[index]], LEAD_SYNTH, 40 + 4 * index, 16)
 
 
 CHORUS_KICK = "k.......k.......k.......k...k..."   # the last kick with the pushed chord
@@ -132,14 +132,14 @@ def chorus(pattern, order):
     if index == 0:
         drums(pattern, "c")
     end = CHORUS_ENDS[index] or CHORUS_SNARE
-    drums(pattern, CHORUS_KICK * 2, 0.8)
+    drums(pattern, CHORUS_KICK * 2, 0.76)
     drums(pattern, CHORUS_SNARE + end, 0.8)
     if index == 3:
         crescendo(pattern, SNARES, range(48, ROWS), 16, 44)
-    drums(pattern, CHORUS_HATS * 2, 0.7)
+    drums(pattern, CHORUS_HATS * 2, 0.62)
     bassline(pattern, CHORUS_BASS, 40)
     sub(pattern, 32)
-    pads(pattern, 10, twin=True, pans=WIDE_PANS)
+    pads(pattern, 9, twin=True, pans=WIDE_PANS)
     melody(pattern, [HOOK[index]], LEAD_SYNTH, 37, 17)
     if index >= 2:
         chip(pattern, "x-.x-.x-x-.x-.x-", 12, octave=6)

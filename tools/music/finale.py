@@ -33,6 +33,7 @@ CLIMAX_RIDE = "R.......u......."
 CLIMAX_TOMS = "....T.......t..."
 CLIMAX_BASS_LINES = ("o-.r..r-o-.r..r-", ".oro.oro.oro.oFo", ".oro.oro.oro.oFo")
 TOM_FILL = "T.T.t.t.m.m.l..."
+BREATH_SNARE = "................r.r.r.r.S.S.SSS."   # under the solo's bar without the band
 FINAL_KICK_END = "k.......k.......q.....q.....q..."
 FINAL_SNARE_END = "........P.....r.s.....s.....P.P."
 
@@ -93,14 +94,16 @@ def climax(pattern, order):
     if index in (0, 4):
         drums(pattern, "c")
     fill = part == 1 and second
-    end = FINAL_KICK_END if last else CLIMAX_KICK[second][:HALF_BAR] if fill else CLIMAX_KICK[second]
+    band = range(0, BAR) if fill else range(0, ROWS)   # the solo's second order breathes for a bar
+    end = FINAL_KICK_END if last else "" if fill else CLIMAX_KICK[second]
     drums(pattern, CLIMAX_KICK[0] + end, 0.9 + 0.05 * part)
     snare = CLIMAX_SNARE[part > 0]
-    drums(pattern, snare + (FINAL_SNARE_END if last else snare[:16] if fill else snare))
+    drums(pattern, snare + (FINAL_SNARE_END if last else BREATH_SNARE if fill else snare))
     if last:
         drums(pattern, "..T.t...m.l.....", 0.8, start=48, channel=CYMBALS)
     if fill:
         drums(pattern, TOM_FILL, 0.9, start=48)
+        crescendo(pattern, SNARES, range(BAR, ROWS), 10, 44)
     hats = CLIMAX_HATS[part > 0] * 4
     drums(pattern, hats, 1.0 + 0.08 * part)
     if part == 0:
@@ -110,16 +113,16 @@ def climax(pattern, order):
         drums(pattern, CLIMAX_RIDE * (3 if last else 4), 1.2)
     if part == 2:
         off_beat_toms(pattern, range(0, BAR + 16 if last else ROWS))
-    bassline(pattern, CLIMAX_BASS_LINES[part], CLIMAX_BASS)
-    sub(pattern, 36)
+    bassline(pattern, CLIMAX_BASS_LINES[part], CLIMAX_BASS, rows=band)
+    sub(pattern, 31, rows=band)
     if part == 0:
         pads(pattern, CLIMAX_PADS, twin=True)
     else:
         level = GATED_PADS[index - 2]
         pads(pattern, level, twin=True, sides=GATED_SIDES)
         gate(pattern, PADS + STABS, pad_voice_level(level, twin=True),
-             rhythm=GATE + (GATE[:HALF_BAR // 2] + "." * (HALF_BAR // 2) if last or fill else GATE))
-        chip(pattern, "x-x-x-x-x-x-x-x-", 10 + 2 * part, octave=6, rows=range(0, 48 if fill or last else ROWS))
+             rhythm=GATE + ("." * HALF_BAR if fill else GATE[:HALF_BAR // 2] + "." * (HALF_BAR // 2) if last else GATE))
+        chip(pattern, "x-x-x-x-x-x-x-x-", 10 + 2 * part, octave=6, rows=range(0, BAR if fill else 48 if last else ROWS))
     notes = line(pattern, LEAD, [CLIMAX[index]], BRIGHT_LEAD, CLIMAX_LEAD + index)
     echo(pattern, notes, ECHO, CLIMAX_ECHO, ECHO_PANS, delay=DOTTED, last=48 if last else ROWS, widest=2)
     hall(pattern, notes, (CLIMAX_LEAD + index) * HALL_SHARE)

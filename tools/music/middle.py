@@ -25,8 +25,8 @@ def dark(pattern, order):
     sixteenths. The ride keeps the quarters; in the last order the hats
     fill in and grow towards the landing."""
     index = order - 13
-    drums(pattern, DARK_KICK * 2, 0.7)
-    drums(pattern, DARK_SNARE * 2, 0.6)
+    drums(pattern, DARK_KICK * 2, 0.62)
+    drums(pattern, DARK_SNARE * 2, 0.5)
     drums(pattern, DARK_RIDE * 2, 0.7)
     if index < 2:
         drums(pattern, DARK_HATS * 2, 0.8)
@@ -35,8 +35,8 @@ def dark(pattern, order):
         crescendo(pattern, HATS, range(BAR, ROWS), 10, 30)
     bassline(pattern, "r-------------.." "r-----------o-..", 32)
     sub(pattern, 44)
-    pads(pattern, 7, twin=True)
-    melody(pattern, [DARK[index]], AIRY, 36, 14)
+    pads(pattern, 6, twin=True)
+    melody(pattern, [DARK[index]], AIRY, 33, 13)
     riff(pattern, EXTRA, RIFF_CELLS, BELL, 19 + 2 * index, 0xB0)
 
 
@@ -50,7 +50,7 @@ def landing(pattern, order):
     crescendo(pattern, SNARES, range(BAR, ROWS), 10, 40)
     drums(pattern, "..g...g...g...g...g...g...g...g." "..g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.", 0.8)
     bassline(pattern, "r-r-r-r-r-r-r-r-", 46)
-    sub(pattern, 34)
+    sub(pattern, 31)
     pads(pattern, 10, twin=True)
     melody(pattern, [LANDING], LEAD_SYNTH, 44, 16)
     sweep(pattern, EXTRA, BAR, ROWS, note("A-4"), 12, STAB, 30)
@@ -78,7 +78,7 @@ def broken(pattern, order):
     else:
         drums(pattern, "....O...........O...............", start=BAR)
     bassline(pattern, BROKEN_BASS, 50)
-    sub(pattern, 36)
+    sub(pattern, 31)
     stabs(pattern, "..x...x...x.x...", 17, pans=(WIDE_LEFT, WIDE_RIGHT))
     pads(pattern, 11, pans=WIDE_PANS)
     melody(pattern, [BREAK[index]], LEAD_SYNTH, 44, 16)
