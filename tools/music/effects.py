@@ -78,11 +78,6 @@ def crescendo(pattern, channel, rows, start, end, accent=1.0):
         pattern.cells[row][channel][2] = vol(min(64, level * (accent if row % BEAT == 0 else 1.0)))
 
 
-def swell(pattern, first, last, peak=40):
-    """A rising wash of cymbal into row `last`, where the next crash takes over."""
-    reverse_swell(pattern, CYMBALS, first, last, peak)
-
-
 def echo_throw(pattern, notes, delay, level, pans, channel=EXTRA, instrument=BELL, fade=0.6, spacing=0):
     """Repeats of the last notes of a phrase `delay` rows later, each a further
     `spacing` rows on, fading and alternating sides: a delay throw onto a

@@ -1,6 +1,6 @@
 """The climax in E minor, the final hit and the coda."""
 from .arrangement import DOTTED, ECHO_PANS, HALL_SHARE
-from .effects import crescendo, drums, echo, fall, reverse_swell, rubs, sounding
+from .effects import crescendo, drums, echo, fall, rubs, sounding
 from .harmony import chord_voicing
 from .layers import chip, hall, sub
 from .layout import (BAR, BASS, BASS_SYNTH, BEAT, BELL, BRIGHT_LEAD, CYMBALS, ECHO, ECHO_LEAD, EXTRA, HALF_BAR,
@@ -19,7 +19,7 @@ ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-tw
 ARPEGGIO_PAN = 0xA0
 ARPEGGIO_OCTAVE = 1
 BACKBEAT_GAP = 0.45
-GATED_PADS = (18, 19, 22, 24)   # the gated pad's chord level, orders 21-24
+GATED_PADS = (18, 19, 21, 23)   # the gated pad's chord level, orders 21-24
 GATED_SIDES = (0x28, 0xD8)
 CLIMAX_PADS = 12
 # The climax's three pairs of orders: the hook re-harmonised (with the
@@ -114,7 +114,7 @@ def climax(pattern, order):
     if part == 2:
         off_beat_toms(pattern, range(0, BAR + 16 if last else ROWS))
     bassline(pattern, CLIMAX_BASS_LINES[part], CLIMAX_BASS, rows=band)
-    sub(pattern, 31, rows=band)
+    sub(pattern, 26, rows=band)
     if part == 0:
         pads(pattern, CLIMAX_PADS, twin=True)
     else:
@@ -133,7 +133,6 @@ def climax(pattern, order):
 # The bell doubles the coda but for its last sixteenth: the final hit takes
 # its channel on the next row.
 CODA_DOUBLE = CODA.rsplit(" ", 1)[0] + " -:1"
-FINAL_BASS = ".rrr.ror.rrr.rorr-------"
 CHORD_LEVEL = 14         # the wide pad's chord under the coda
 HIT_LEVEL = 13           # each of the six voices of the last hit
 CODA_FILL = ("T.T.t.t.m.m.l...", "S...S...S.S.SS..")   # toms and snares into the final hit

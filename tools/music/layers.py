@@ -141,18 +141,20 @@ def sweep(pattern, channel, first, last, start, semitones, instrument, level):
 SWING_TICKS = 2          # of a sixteenth's six: the off-beat sixteenth falls a third late (2:1)
 
 
-def swing(patterns, orders, channels):
+def swing(patterns, orders, channels, repanned=()):
     """Delay every note on an off-beat sixteenth in `orders` by SWING_TICKS
     (EDx), on `channels`, where its effect column is free: a shuffle
-    without any timing effect. A note's panning (8xx) moves a row ahead,
-    where the channel is silent or about to be taken over, to make room."""
+    without any timing effect. On `repanned` (voices that rest or hold one
+    side before such a note: the stabs, the bell) a note's panning (8xx)
+    moves a row ahead to make room. An echo, thrown from side to side, keeps
+    its panning and its time: a delay repeats in seconds, not on the grid."""
     for pattern in patterns:
         if pattern.order not in orders:
             continue
         for row in range(STEP, ROWS, 2 * STEP):
             for channel in channels:
                 cell, before = pattern.cells[row][channel], pattern.cells[row - 1][channel]
-                if cell[0] and cell[3] == SET_PANNING and not before[3] and not before[4]:
+                if channel in repanned and cell[0] and cell[3] == SET_PANNING and not before[3] and not before[4]:
                     before[3], before[4] = cell[3], cell[4]
                     cell[3], cell[4] = 0, 0
                 if cell[0] and not cell[3] and not cell[4]:

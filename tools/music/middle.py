@@ -1,9 +1,9 @@
 """The song's middle: the dark scene in half time over a pedal, the landing
 and the broken beat that modulates to E minor."""
-from .arrangement import HALL_SHARE, melody
+from .arrangement import melody
 from .effects import crescendo, drums, reverse_swell
 from .layers import chip, riff, sub, sweep
-from .layout import (AIRY, BAR, BELL, CYMBALS, EXTRA, HATS, LEAD_SYNTH, RIDE, ROWS, SNARES, STAB,
+from .layout import (AIRY, BAR, BELL, CYMBALS, EXTRA, HATS, LEAD_SYNTH, ROWS, SNARES, STAB,
                      WIDE_LEFT, WIDE_RIGHT)
 from .melodies import BREAK, DARK, LANDING, RIFF_CELLS
 from .writing import WIDE_PANS, bassline, pads, stabs
@@ -84,5 +84,3 @@ def broken(pattern, order):
     melody(pattern, [BREAK[index]], LEAD_SYNTH, 44, 16)
     chip(pattern, "x.x.x.x.........", 10, octave=6, rows=range(0, BAR) if index else range(0, ROWS))
 
-
-MIDDLE_HALL = HALL_SHARE

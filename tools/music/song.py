@@ -57,6 +57,6 @@ def compose(kit):
     duck_under_kicks(patterns)
     dip_under_kicks(patterns)
     hats_under_kicks(patterns)
-    swing(patterns, SWUNG, SWUNG_CHANNELS)
+    swing(patterns, SWUNG, SWUNG_CHANNELS, repanned=STABS + (EXTRA,))
     patterns[-1].put(ROWS - 1, STOP_CHANNEL, effect=SET_SPEED, parameter=0x00)
     return patterns
