@@ -9,7 +9,7 @@ from .melodies import CLIMAX, CODA, CODA_END, COUNTER
 from .writing import GATE, WIDE_PANS, bassline, gate, line, pad_voice_level, pads
 from .xm import note
 
-CLIMAX_LEAD = 36         # the bright lead, one more for each order: it rises to the end
+CLIMAX_LEAD = 38         # the bright lead, one more for each order: it rises to the end
 CLIMAX_ECHO = 15
 CLIMAX_BASS = 44
 COUNTER_LEVEL = 30       # the voice's counter-melody under the re-harmonised hook
@@ -114,7 +114,7 @@ def climax(pattern, order):
     if part == 2:
         off_beat_toms(pattern, range(0, BAR + 16 if last else ROWS))
     bassline(pattern, CLIMAX_BASS_LINES[part], CLIMAX_BASS, rows=band)
-    sub(pattern, 26, rows=band)
+    sub(pattern, 24, rows=band)
     if part == 0:
         pads(pattern, CLIMAX_PADS, twin=True)
     else:
@@ -158,7 +158,7 @@ def outro(pattern, order):
         crescendo(pattern, SNARES, range(BAR + 16, ROWS), 24, 48)
         bassline(pattern, "r-------r-------", 40)
         pads(pattern, CHORD_LEVEL, twin=True)
-        sub(pattern, 36)
+        sub(pattern, 28)
         notes = line(pattern, LEAD, [CODA], BRIGHT_LEAD, 56)
         line(pattern, EXTRA, [CODA_DOUBLE], BELL, 26, shift=-12, pan=WIDE_RIGHT)
         echo(pattern, notes, ECHO, 16, ECHO_PANS, last=ROWS - 2 * STEP)
@@ -173,7 +173,7 @@ def outro(pattern, order):
     for octave, channels in ((0, PADS), (1, STABS)):
         for channel, pitch, pan in zip(channels, chord_voicing(order, 0, octave), WIDE_PANS):
             pattern.play(0, channel, pitch, HIT, HIT_LEVEL, pan)
-    pattern.play(0, SUB, note("E-1"), SUB_SYNTH, 40)
+    pattern.play(0, SUB, note("E-1"), SUB_SYNTH, 32)
     fall(pattern, SUB, 2, LET_GO, 40)
     pattern.off(LET_GO + 2, SUB)
     pattern.play(0, EXTRA, note("E-5"), HIT, HIT_LEVEL, 0xC0)

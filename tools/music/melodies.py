@@ -6,25 +6,22 @@ fourth sixteenth, or on the "and") and the note that lands on a chord pushed
 ahead of the bar line ties over it. Every note the melody holds on a strong
 beat (each half bar) is a tone of its chord."""
 
-# The hook: the call, three notes falling from the top (D, C, A) off the
-# beat, the third landing on beat three, a drop to F and the leap back to
-# D ahead of the bar line, tied over onto B flat; then a run up to the top F.
-# The answer climbs out of G minor in the call's rhythm and falls back over
-# F onto the dominant's leading tone. The second call bends onto the
-# secondary dominant (E7, its G sharp the leading tone of A), the second
-# answer reaches E flat over the Neapolitan and settles on the suspension.
+# The hook: the call turns round the top of D minor by step (A, C, D, back
+# to C) off the beat and sinks onto B flat an eighth ahead of the bar, tied
+# over the pushed chord; then it climbs back by step (A, B flat, C, D). The
+# answer steps down from B flat in the call's rhythm, rises through C onto
+# the top F and falls over F onto the leading tone. The second call is the
+# first, its climb bent onto E7 (G sharp, the leading tone of A); the second
+# answer reaches E flat over the Neapolitan and hangs on D over A7.
 HOOK = [
-    "-:2 D6:3 C6:3 A5:2 F5:4 D6:6 -:2 C6:2 D6:3 F6:3 D6:2",
-    "-:2 Bb5:3 A5:1 G5:2 D6:2 C6:4 E6:2 F6:3 C6:3 A5:2 F5:2 E5:3 C#6:3",
-    "-:2 D6:3 C6:3 A5:2 F5:2 A5:2 D6:6 -:2 F6:2 E6:3 D6:3 G#5:2",
-    "-:2 Bb5:3 A5:1 G5:2 D6:2 Eb6:4 G6:2 -:2 E6:2 D6:4 -:2 C#6:3 E6:3",
+    "-:2 A5:3 C6:3 D6:2 C6:4 Bb5:6 -:2 A5:2 Bb5:3 C6:3 D6:2",
+    "-:2 Bb5:3 A5:3 G5:2 C6:4 E6:2 F6:4 -:2 E6:2 C6:3 A5:3 C#6:2",
+    "-:2 A5:3 C6:3 D6:2 C6:4 Bb5:6 -:2 A5:2 G#5:3 B5:3 D6:2",
+    "-:2 Bb5:3 A5:3 G5:2 Bb5:4 Eb6:2 D6:6 -:2 C#6:2 E6:3 D6:3",
 ]
 # The intro's music box: the call an octave down, then the answer's tail.
-INTRO_BELL = [
-    "-:2 D5:3 C5:3 A4:2 F4:4 D5:6 -:12",
-    "-:8 D5:2 C5:4 E5:2 F5:3 C5:3 A4:2 F4:2 E4:3 C#5:3",
-]
-DROP_HOOK = "-:2 D6:3 C6:3 A5:2 F5:4 D6:4 -:14"
+INTRO_BELL = [HOOK[0], HOOK[1]]
+DROP_HOOK = "-:2 A5:3 C6:3 D6:2 C6:4 Bb5:6 -:2 A5:2 Bb5:2 C6:6"
 # The verse, swung, low and conversational on the pulse lead: a line that
 # answers itself a third higher, then climbs over the Neapolitan.
 VERSE = [
@@ -33,12 +30,12 @@ VERSE = [
     "-:2 F5:1 A5:4 D6:3 C6:2 A5:2 F5:2 -:2 E5:3 F5:3 C5:2 D5:6",
     "-:2 D5:3 F5:3 D5:2 G5:3 B4:3 -:2 Eb5:3 G5:3 A5:2 C#6:3 E6:3",
 ]
-# The climb: one figure (a rest, a pick-up and a leap up the chord) a step
+# The climb: the hook's turn (a note, the step under it and back) a step
 # higher on each chord as the bass rises, then the dominant held back and a
 # stop before the chorus.
 CLIMB = [
-    "-:2 F5:1 Bb5:2 D6:3 -:2 G5:1 C6:2 E6:3 -:2 A5:1 D6:2 F6:3 -:2 B5:1 E6:2 G#6:3",
-    "-:2 A5:1 C6:2 F6:3 -:2 G5:1 B5:2 D6:3 -:2 E6:2 D6:4 -:1 C#6:3 E6:2 G6:2",
+    "-:2 D5:1 C5:1 D5:4 -:2 E5:1 D5:1 E5:4 -:2 F5:1 E5:1 F5:4 -:2 G#5:1 F#5:1 G#5:4",
+    "-:2 A5:1 G5:1 A5:4 -:2 B5:1 A5:1 B5:4 -:2 E6:2 D6:4 -:1 C#6:3 E6:2 G6:2",
 ]
 # The dark middle, on the airy lead: long notes that enter late, over the
 # pedal; the bell's riff under them, three notes against the beat on the
@@ -59,17 +56,18 @@ BREAK = [
     "-:1 D6:2 C6:2 A5:2 F5:3 -:1 C6:2 G5:1 E6:2 -:1 D6:2 Bb5:2 F5:2 D5:3 -:1 C#6:2 A5:1 E6:2",
     "-:1 Bb5:2 G5:2 D5:2 G5:3 -:1 F5:2 Bb5:1 D6:2 -:1 E6:2 C6:2 G5:3 -:2 D#6:3 F#6:3",
 ]
-# The climax in E minor. First the hook re-harmonised, reaching a new top
-# (A6) in its answer; then in diminution, a sixteenth-note solo that rolls
-# through the chords; then broadly, over the brightest chords, up to B6 and
-# C7.
+# The climax in E minor. First the hook re-harmonised, its climb leaping on
+# to G and its answer reaching a new top, A6; then in diminution, a
+# sixteenth-note solo that turns round the hook's notes by step (the call's
+# turn, runs, neighbour notes); then broadly, over the brightest chords, up to
+# B6 and C7.
 CLIMAX = [
-    "-:2 E6:3 D6:3 B5:2 G5:2 B5:2 E6:6 -:2 D6:2 E6:2 F#6:4 A6:2",
-    "-:2 D6:3 C#6:1 B5:2 F#6:2 E6:4 G#6:2 A6:3 E6:3 C6:2 A5:2 F#5:3 D#6:3",
-    "-:1 E6:1 D6:1 B5:1 G5:1 B5:1 E6:1 G6:2 F#6:1 E6:1 D6:1 A5:1 D6:1 F#6:2"
-    " -:1 E6:1 C6:1 G5:1 E5:1 G5:1 C6:1 E6:2 G6:1 E6:1 D#6:1 F#6:1 A6:1 B6:2",
-    "-:1 A6:1 E6:1 C6:1 A5:1 C6:1 E6:1 A6:2 G6:1 F6:1 C6:1 A5:1 C6:1 F6:2"
-    " -:1 E6:1 B5:1 F#5:1 B5:1 E6:1 F#6:1 E6:1 D#6:2 F#6:2 A6:2 B6:2",
+    "-:2 B5:3 D6:3 E6:2 D6:4 C6:6 -:2 B5:2 C6:3 E6:3 G6:2",
+    "-:2 D6:3 C#6:3 B5:2 D6:2 E6:2 G#6:2 A6:4 -:2 G6:2 E6:2 D#6:3 F#6:3",
+    "-:1 B5:1 D6:1 E6:1 F#6:1 E6:1 D6:1 E6:2 D6:1 C6:1 B5:1 A5:1 B5:1 D6:2"
+    " -:1 E6:1 G6:1 A6:1 G6:1 E6:1 D6:1 E6:2 G6:1 F#6:1 E6:1 D#6:1 E6:1 F#6:2",
+    "-:1 C6:1 E6:1 A6:1 B6:1 A6:1 G6:1 A6:2 G6:1 F6:1 E6:1 F6:1 A6:1 C7:2"
+    " -:1 B6:1 A6:1 F#6:1 E6:1 F#6:1 A6:1 B6:2 A6:1 F#6:1 D#6:1 E6:1 F#6:1 A6:1 B6:1",
     "-:2 G6:6 C6:2 D6:2 F#6:4 -:2 B6:6 G6:2 E6:2 D6:2 B5:2",
     "-:2 C7:4 B6:2 A6:2 G6:4 E6:2 -:2 F#6:4 E6:2 D#6:4 F#6:2 B6:2",
 ]

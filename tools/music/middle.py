@@ -25,19 +25,20 @@ def dark(pattern, order):
     sixteenths. The ride keeps the quarters; in the last order the hats
     fill in and grow towards the landing."""
     index = order - 13
-    drums(pattern, DARK_KICK * 2, 0.62)
-    drums(pattern, DARK_SNARE * 2, 0.5)
+    if index:   # the first order has no kick and no backbeat at all: the pedal, the riff and the voice
+        drums(pattern, DARK_KICK * 2, 0.55 + 0.1 * index)
+        drums(pattern, DARK_SNARE * 2, 0.45 + 0.1 * index)
     drums(pattern, DARK_RIDE * 2, 0.7)
     if index < 2:
         drums(pattern, DARK_HATS * 2, 0.8)
     else:
         drums(pattern, DARK_HATS + DARK_BUILD, 0.8)
         crescendo(pattern, HATS, range(BAR, ROWS), 10, 30)
-    bassline(pattern, "r-------------.." "r-----------o-..", 32)
-    sub(pattern, 44)
-    pads(pattern, 6, twin=True)
-    melody(pattern, [DARK[index]], AIRY, 33, 13)
-    riff(pattern, EXTRA, RIFF_CELLS, BELL, 19 + 2 * index, 0xB0)
+    bassline(pattern, "r-------------.." "r-----------o-..", 24 + 6 * index)
+    sub(pattern, 22)
+    pads(pattern, 4 + index, twin=True)
+    melody(pattern, [DARK[index]], AIRY, 30 + 2 * index, 12)
+    riff(pattern, EXTRA, RIFF_CELLS, BELL, 16 + 3 * index, 0xB0)
 
 
 def landing(pattern, order):
@@ -50,7 +51,7 @@ def landing(pattern, order):
     crescendo(pattern, SNARES, range(BAR, ROWS), 10, 40)
     drums(pattern, "..g...g...g...g...g...g...g...g." "..g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.", 0.8)
     bassline(pattern, "r-r-r-r-r-r-r-r-", 46)
-    sub(pattern, 31)
+    sub(pattern, 24)
     pads(pattern, 10, twin=True)
     melody(pattern, [LANDING], LEAD_SYNTH, 44, 16)
     sweep(pattern, EXTRA, BAR, ROWS, note("A-4"), 12, STAB, 30)
@@ -78,7 +79,7 @@ def broken(pattern, order):
     else:
         drums(pattern, "....O...........O...............", start=BAR)
     bassline(pattern, BROKEN_BASS, 50)
-    sub(pattern, 31)
+    sub(pattern, 24)
     stabs(pattern, "..x...x...x.x...", 17, pans=(WIDE_LEFT, WIDE_RIGHT))
     pads(pattern, 11, pans=WIDE_PANS)
     melody(pattern, [BREAK[index]], LEAD_SYNTH, 44, 16)
