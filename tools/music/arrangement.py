@@ -9,7 +9,7 @@ from .writing import WIDE_PANS, bassline, line, pads, stabs
 
 ECHO_PANS = (0x10, 0xF0)  # the echo thrown from side to side, far out
 DOTTED = 6               # rows: the hook's echo comes a dotted eighth late
-HALL_SHARE = 0.5         # the hall's level against its line's (6 dB under)
+HALL_SHARE = 0.42        # the hall's level against its line's (7.5 dB under)
 
 
 def melody(pattern, phrases, instrument, level, echo_level, delay=DOTTED, last=ROWS, channel=LEAD):
@@ -55,7 +55,7 @@ def drop(pattern, order):
     drums(pattern, "........p.....r.........p......." "........p.....r.........r.r.r.r.")
     drums(pattern, "..g.h.g...g.h.g...g.h.g...g.h.g." "..g.h.g...g.h.g...g.h.g.........")
     bassline(pattern, "..r-..r-..r-.ro-", 46, rows=range(0, 56))
-    sub(pattern, 22, rows=range(0, 56))
+    sub(pattern, 20, rows=range(0, 56))
     stabs(pattern, "x-.x-.x-...x-.x.", 16, pans=(WIDE_LEFT, WIDE_RIGHT))
     pads(pattern, 13, rows=range(0, 56), pans=WIDE_PANS)
     notes = melody(pattern, [DROP_HOOK], LEAD_SYNTH, 42, 16)
@@ -83,7 +83,7 @@ def verse(pattern, order):
     drums(pattern, VERSE_SNARE + snare, 0.8)
     drums(pattern, VERSE_HATS + (VERSE_HATS[:16] if last else VERSE_HATS), HELD_BACK)
     bassline(pattern, VERSE_BASS, 46 * HELD_BACK)
-    sub(pattern, 18)
+    sub(pattern, 16)
     pads(pattern, 8 + index, twin=index != 1, pans=WIDE_PANS)
     melody(pattern, [VERSE[index]], SOLO_LEAD, 54 * HELD_BACK, 20 * HELD_BACK)
     if index >= 2:
@@ -110,7 +110,7 @@ def climb(pattern, order):
     if index:
         crescendo(pattern, SNARES, range(32, 56), 12, 40)
     bassline(pattern, "r-r-r-r-", 46, rows=range(0, stop))
-    sub(pattern, 22, rows=range(0, stop))
+    sub(pattern, 20, rows=range(0, stop))
     pads(pattern, 8 + 3 * index, rows=range(0, stop), twin=True)
     melody(pattern, [CLIMB[index]], LEAD_SYNTH, 40 + 4 * index, 16)
 
@@ -138,7 +138,7 @@ def chorus(pattern, order):
         crescendo(pattern, SNARES, range(48, ROWS), 16, 44)
     drums(pattern, CHORUS_HATS * 2, 0.8)
     bassline(pattern, CHORUS_BASS, 40)
-    sub(pattern, 24)
+    sub(pattern, 22)
     pads(pattern, 11, twin=True, pans=WIDE_PANS)
     melody(pattern, [HOOK[index]], LEAD_SYNTH, 40, 17)
     if index >= 2:

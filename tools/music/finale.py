@@ -4,12 +4,14 @@ from .effects import crescendo, drums, echo, fall, rubs, sounding
 from .harmony import chord_voicing
 from .layers import chip, hall, sub
 from .layout import (BAR, BASS, BASS_SYNTH, BEAT, BELL, BRIGHT_LEAD, CYMBALS, ECHO, ECHO_LEAD, EXTRA, HALF_BAR,
-                     HIT, KICKS, LEAD, PADS, ROWS, WIDE_RIGHT, SNARES, STABS, STEP, SUB, SUB_SYNTH, VOICE)
+                     COUNTER_LINE, HIT, KICKS, LEAD, PADS, ROWS, WIDE_RIGHT, SNARES, STABS, STEP, SUB, SUB_SYNTH, VOICE)
 from .melodies import CLIMAX, CODA, CODA_END, COUNTER
 from .writing import GATE, WIDE_PANS, bassline, gate, line, pad_voice_level, pads
 from .xm import note
 
+CLIMAX_KICK_LEVELS = (0.9, 0.95, 0.86)   # the top's kick a touch lighter: its band is the densest
 CLIMAX_LEAD = 38         # the bright lead, one more for each order: it rises to the end
+TOP_LIFT = 2             # the lead rises by one an order up to this: the top is loud by its band
 CLIMAX_ECHO = 15
 CLIMAX_BASS = 44
 COUNTER_LEVEL = 30       # the voice's counter-melody under the re-harmonised hook
@@ -83,11 +85,12 @@ def climax(pattern, order):
     """Orders 19-24, E minor on the bright lead. First the hook
     re-harmonised (B minor and E7 where the chorus had G minor and C) with
     the voice's counter-melody rising against it and a new top note, A;
-    then the hook in diminution, a sixteenth-note solo over the pads
-    chopped by a trance gate and the ride, the chip an octave up, a tom fill
-    out of it; then broadly, up to B and C, the bell breaking the chords
-    into sixteenths, toms on the off-beats, a fill in threes into the last
-    chord."""
+    then a solo in eighths and sixteenths over the pads chopped by a trance
+    gate and the ride, the chip an octave up, and a bar without the band
+    under a snare and tom fill; then the hook again, the loudest and densest
+    orders of the song: bent into its long notes, its answer up to C7 over
+    a new counter-melody, the bell breaking the chords into sixteenths,
+    toms on the off-beats, a fill in threes into the last chord."""
     index = order - 19
     part, second = index // 2, index % 2
     last = index == 5
@@ -96,7 +99,7 @@ def climax(pattern, order):
     fill = part == 1 and second
     band = range(0, BAR) if fill else range(0, ROWS)   # the solo's second order breathes for a bar
     end = FINAL_KICK_END if last else "" if fill else CLIMAX_KICK[second]
-    drums(pattern, CLIMAX_KICK[0] + end, 0.9 + 0.05 * part)
+    drums(pattern, CLIMAX_KICK[0] + end, CLIMAX_KICK_LEVELS[part])
     snare = CLIMAX_SNARE[part > 0]
     drums(pattern, snare + (FINAL_SNARE_END if last else BREATH_SNARE if fill else snare))
     if last:
@@ -108,13 +111,15 @@ def climax(pattern, order):
     drums(pattern, hats, 1.0 + 0.08 * part)
     if part == 0:
         drums(pattern, TAMBOURINE * 4, 1.2)
-        line(pattern, EXTRA, [COUNTER[second]], VOICE, COUNTER_LEVEL, pan=COUNTER_PAN)
+
     else:
-        drums(pattern, CLIMAX_RIDE * (3 if last else 4), 1.2)
+        drums(pattern, CLIMAX_RIDE * (3 if last else 4), 1.2 - 0.15 * (part == 2))
+    if part != 1:
+        line(pattern, COUNTER_LINE, [COUNTER[part + second if part == 0 else 2 + second]], VOICE, COUNTER_LEVEL, pan=COUNTER_PAN)
     if part == 2:
         off_beat_toms(pattern, range(0, BAR + 16 if last else ROWS))
-    bassline(pattern, CLIMAX_BASS_LINES[part], CLIMAX_BASS, rows=band)
-    sub(pattern, 24, rows=band)
+    bassline(pattern, CLIMAX_BASS_LINES[part], CLIMAX_BASS - 4 * (part == 2), rows=band)
+    sub(pattern, 22, rows=band)
     if part == 0:
         pads(pattern, CLIMAX_PADS, twin=True)
     else:
@@ -123,9 +128,9 @@ def climax(pattern, order):
         gate(pattern, PADS + STABS, pad_voice_level(level, twin=True),
              rhythm=GATE + ("." * HALF_BAR if fill else GATE[:HALF_BAR // 2] + "." * (HALF_BAR // 2) if last else GATE))
         chip(pattern, "x-x-x-x-x-x-x-x-", 10 + 2 * part, octave=6, rows=range(0, BAR if fill else 48 if last else ROWS))
-    notes = line(pattern, LEAD, [CLIMAX[index]], BRIGHT_LEAD, CLIMAX_LEAD + index)
+    notes = line(pattern, LEAD, [CLIMAX[index]], BRIGHT_LEAD, CLIMAX_LEAD + min(index, TOP_LIFT))
     echo(pattern, notes, ECHO, CLIMAX_ECHO, ECHO_PANS, delay=DOTTED, last=48 if last else ROWS, widest=2)
-    hall(pattern, notes, (CLIMAX_LEAD + index) * HALL_SHARE)
+    hall(pattern, notes, (CLIMAX_LEAD + min(index, TOP_LIFT)) * HALL_SHARE)
     if part == 2:
         arpeggio(pattern, EXTRA, ARPEGGIO_LEVEL, range(0, ROWS), ECHO, ECHO_LEAD)
 

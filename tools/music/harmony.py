@@ -33,7 +33,7 @@ PLAN = [
     "Em:14 C:2 | C:10 D:6",                             # 19-24 the climax in E minor: the hook re-harmonised
     "Bm7:10 E7:6 | Am:10 B7:6",                         #     with a counter-melody,
     "Em:10 D:6 | C:10 B7:6", "Am:10 F:6 | B7sus4:8 B7:8",   # in sixteenths,
-    "C:10 D:6 | Em:10 G:6", "Am:10 C:6 | B7sus4:8 B7:8",    # and broadly, to a new top note
+    "Em:14 C:2 | C:10 D:6", "Bm7:10 E7:6 | Am:10 B7:6",    # and the hook again, to a new top note
     "Em | C:8 B7:8", "Em | Em",                         # 25-26 the last chord, a flourish, the final hit
 ]
 

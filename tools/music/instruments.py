@@ -31,7 +31,7 @@ ECHO_VOLUME = 20
 # The hall's tail: after its key-off a note blooms no further and dies away
 # over HALL_TAIL_TICKS (0.57 s), the length of a small hall's reverberation.
 HALL_RELEASE = 2300
-HALL_ENVELOPE = [(0, 36), (6, 64), (40, 52)]
+HALL_ENVELOPE = [(0, 32), (12, 64), (40, 50)]
 
 
 def pitched(name, wave, rate, loop, **fields):

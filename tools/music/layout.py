@@ -17,12 +17,12 @@ RESTART = 17
 # alike. The kick is two layers struck together: the kick with its click on
 # KICKS (which also carries the toms) and its body alone, in phase, on
 # KICK_BODY, so that the body sums to twice the level one channel can reach.
-# Four more carry the sub under the bass, the hall (the melody's reverb, two
-# voices so that one note's tail rings on while the next one sounds) and the
-# chip arpeggio.
-CHANNELS = 20
+# Five more carry the sub under the bass, the hall (the melody's reverb, two
+# voices so that one note's tail rings on while the next one sounds), the
+# chip arpeggio and the climax's counter-melody.
+CHANNELS = 21
 (KICKS, BASS, PAD_LOW, PAD_MID, PAD_TOP, LEAD, SNARES, HATS, EXTRA, CYMBALS, ECHO, RIDE,
- STAB_LOW, STAB_MID, STAB_TOP, KICK_BODY, SUB, HALL_A, HALL_B, ARP) = range(CHANNELS)
+ STAB_LOW, STAB_MID, STAB_TOP, KICK_BODY, SUB, HALL_A, HALL_B, ARP, COUNTER_LINE) = range(CHANNELS)
 HALLS = (HALL_A, HALL_B)
 PADS = (PAD_LOW, PAD_MID, PAD_TOP)
 STABS = (STAB_LOW, STAB_MID, STAB_TOP)

@@ -14,10 +14,10 @@ beat (each half bar) is a tone of its chord."""
 # first, its climb bent onto E7 (G sharp, the leading tone of A); the second
 # answer reaches E flat over the Neapolitan and hangs on D over A7.
 HOOK = [
-    "-:2 A5:3 C6:3 D6:2 C6:4 Bb5:6 -:2 A5:2 Bb5:3 C6:3 D6:2",
-    "-:2 Bb5:3 A5:3 G5:2 C6:4 E6:2 F6:4 -:2 E6:2 C6:3 A5:3 C#6:2",
-    "-:2 A5:3 C6:3 D6:2 C6:4 Bb5:6 -:2 A5:2 G#5:3 B5:3 D6:2",
-    "-:2 Bb5:3 A5:3 G5:2 Bb5:4 Eb6:2 D6:6 -:2 C#6:2 E6:3 D6:3",
+    "-:2 A5:3 C6:3 D6:2 C6:4 Bb5:6^ -:2 A5:2 Bb5:3 C6:3 D6:2",
+    "-:2 Bb5:3 A5:3 G5:2 C6:4^ E6:2 F6:4 -:2 E6:2 C6:3 A5:3 C#6:2",
+    "-:2 A5:3 C6:3 D6:2 C6:4 Bb5:6^ -:2 A5:2 G#5:3 B5:3 D6:2",
+    "-:2 Bb5:3 A5:3 G5:2 Bb5:4^ Eb6:2 D6:6 -:2 C#6:2 E6:3 D6:3",
 ]
 # The intro's music box: the call an octave down, then the answer's tail.
 INTRO_BELL = [HOOK[0], HOOK[1]]
@@ -41,9 +41,9 @@ CLIMB = [
 # pedal; the bell's riff under them, three notes against the beat on the
 # minor chords, the diminished chord in sixteenths.
 DARK = [
-    "-:6 A5:10 -:3 G5:5 E5:3 Bb5:5",
-    "-:6 Bb5:6 A5:2 G5:2 -:3 Db6:5 F5:3 Bb5:5",
-    "-:6 F5:6 E5:2 D5:2 -:3 G5:5 E5:3 C#5:5",
+    "-:6 A5:10^ -:3 G5:5^ E5:3 Bb5:5",
+    "-:6 Bb5:6^ A5:2 G5:2 -:3 Db6:5^ F5:3 Bb5:5",
+    "-:6 F5:6^ E5:2 D5:2 -:3 G5:5^ E5:3 C#5:5",
 ]
 RIFF_CELLS = {   # a bar of the riff over each chord: sixteenths
     "Dm/D": "D5 F5 A5", "Gm/D": "D5 G5 Bb5", "Bbm/Db": "Db5 F5 Bb5",
@@ -57,25 +57,25 @@ BREAK = [
     "-:1 Bb5:2 G5:2 D5:2 G5:3 -:1 F5:2 Bb5:1 D6:2 -:1 E6:2 C6:2 G5:3 -:2 D#6:3 F#6:3",
 ]
 # The climax in E minor. First the hook re-harmonised, its climb leaping on
-# to G and its answer reaching a new top, A6; then in diminution, a
-# sixteenth-note solo that turns round the hook's notes by step (the call's
-# turn, runs, neighbour notes); then broadly, over the brightest chords, up to
-# B6 and C7.
+# to G and its answer reaching a new top, A6; then a solo that turns round
+# the hook's notes by step in eighths and sixteenths over the next chords;
+# then the hook again, the big moment, bent into its long notes, its answer
+# reaching C7 over the counter-melody.
 CLIMAX = [
-    "-:2 B5:3 D6:3 E6:2 D6:4 C6:6 -:2 B5:2 C6:3 E6:3 G6:2",
+    "-:2 B5:3 D6:3 E6:2 D6:4 C6:6^ -:2 B5:2 C6:3 E6:3 G6:2",
     "-:2 D6:3 C#6:3 B5:2 D6:2 E6:2 G#6:2 A6:4 -:2 G6:2 E6:2 D#6:3 F#6:3",
-    "-:1 B5:1 D6:1 E6:1 F#6:1 E6:1 D6:1 E6:2 D6:1 C6:1 B5:1 A5:1 B5:1 D6:2"
-    " -:1 E6:1 G6:1 A6:1 G6:1 E6:1 D6:1 E6:2 G6:1 F#6:1 E6:1 D#6:1 E6:1 F#6:2",
-    "-:1 C6:1 E6:1 A6:1 B6:1 A6:1 G6:1 A6:2 G6:1 F6:1 E6:1 F6:1 A6:1 C7:2"
-    " -:1 B6:1 A6:1 F#6:1 E6:1 F#6:1 A6:1 B6:2 A6:1 F#6:1 D#6:1 E6:1 F#6:1 A6:1 B6:1",
-    "-:2 G6:6 C6:2 D6:2 F#6:4 -:2 B6:6 G6:2 E6:2 D6:2 B5:2",
-    "-:2 C7:4 B6:2 A6:2 G6:4 E6:2 -:2 F#6:4 E6:2 D#6:4 F#6:2 B6:2",
+    "-:1 B5:1 D6:2 F#6:2 G6:2 E6:2 D6:2 A5:1 B5:1 D6:2 -:1 E6:1 G6:2 A6:2 G6:2 E6:2 D#6:2 F#6:1 E6:1 F#6:2",
+    "-:1 C6:1 E6:2 A6:2 B6:2 A6:2 F6:2 E6:1 F6:1 A6:2 -:1 B6:1 A6:2 F#6:2 E6:2 F#6:2 A6:2 B6:4",
+    "-:2 B5:3 D6:3 E6:2 G6:4 E6:6^ -:2 D6:2 E6:3 G6:3 A6:2",
+    "-:2 D6:3 C#6:3 B5:2 D6:2 E6:2 G#6:2 C7:4 -:2 B6:2 A6:2 F#6:3 B6:3",
 ]
 # The counter-melody under the re-harmonised hook: long notes that move
 # where the hook holds, rising against its fall.
 COUNTER = [
     "B4:6 G4:6 C5:2 E5:10 D5:2 F#5:6",
     "D5:8 B4:2 G#4:6 C5:8 A4:2 B4:6",
+    "E5:6 G5:6 B5:2 C6:10 A5:2 D6:6",
+    "F#5:10 G#5:6 A5:10 B5:6",
 ]
 # The coda over the last chord: up the tonic chord, a fall, and a rising
 # flourish up the dominant in sixteenths onto the final hit's E.

@@ -25,17 +25,15 @@ def dark(pattern, order):
     sixteenths. The ride keeps the quarters; in the last order the hats
     fill in and grow towards the landing."""
     index = order - 13
-    if index:   # the first order has no kick and no backbeat at all: the pedal, the riff and the voice
-        drums(pattern, DARK_KICK * 2, 0.55 + 0.1 * index)
-        drums(pattern, DARK_SNARE * 2, 0.45 + 0.1 * index)
-    drums(pattern, DARK_RIDE * 2, 0.7)
-    if index < 2:
-        drums(pattern, DARK_HATS * 2, 0.8)
-    else:
+    if index:   # the first order only the pad, the voice, the riff and the pedal's floor
+        drums(pattern, DARK_RIDE * 2, 0.5 + 0.15 * index)
+        drums(pattern, DARK_KICK * 2, 0.45 + 0.15 * index)
+        bassline(pattern, "r-------------.." "r-----------o-..", 20 + 8 * index)
+    if index == 2:
+        drums(pattern, DARK_SNARE * 2, 0.6)
         drums(pattern, DARK_HATS + DARK_BUILD, 0.8)
         crescendo(pattern, HATS, range(BAR, ROWS), 10, 30)
-    bassline(pattern, "r-------------.." "r-----------o-..", 24 + 6 * index)
-    sub(pattern, 22)
+    sub(pattern, 14 + 4 * index)
     pads(pattern, 4 + index, twin=True)
     melody(pattern, [DARK[index]], AIRY, 30 + 2 * index, 12)
     riff(pattern, EXTRA, RIFF_CELLS, BELL, 16 + 3 * index, 0xB0)
@@ -51,7 +49,7 @@ def landing(pattern, order):
     crescendo(pattern, SNARES, range(BAR, ROWS), 10, 40)
     drums(pattern, "..g...g...g...g...g...g...g...g." "..g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.", 0.8)
     bassline(pattern, "r-r-r-r-r-r-r-r-", 46)
-    sub(pattern, 24)
+    sub(pattern, 22)
     pads(pattern, 10, twin=True)
     melody(pattern, [LANDING], LEAD_SYNTH, 44, 16)
     sweep(pattern, EXTRA, BAR, ROWS, note("A-4"), 12, STAB, 30)
@@ -79,7 +77,7 @@ def broken(pattern, order):
     else:
         drums(pattern, "....O...........O...............", start=BAR)
     bassline(pattern, BROKEN_BASS, 50)
-    sub(pattern, 24)
+    sub(pattern, 22)
     stabs(pattern, "..x...x...x.x...", 17, pans=(WIDE_LEFT, WIDE_RIGHT))
     pads(pattern, 11, pans=WIDE_PANS)
     melody(pattern, [BREAK[index]], LEAD_SYNTH, 44, 16)

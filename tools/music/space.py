@@ -20,8 +20,8 @@ def sub_wave():
 
 
 HALL_CYCLES = 130        # as the pad's: a half-second loop in which seven voices drift apart
-HALL_VOICES = ((-3, 0.5), (-2, 0.7), (-1, 0.9), (0, 1.0), (1, 0.9), (2, 0.7), (3, 0.5))
-HALL_BRIGHTNESS = 7.0    # dark: a room's tail keeps the body of a note, not its edge
+HALL_VOICES = ((-5, 0.5), (-3, 0.7), (-1, 0.9), (0, 1.0), (1, 0.9), (3, 0.7), (5, 0.5))
+HALL_BRIGHTNESS = 4.5    # dark: a room's tail keeps the body of a note, not its edge
 HALL_DRIVE = 1.2
 
 

@@ -60,7 +60,8 @@ class Pattern:
 
 def parse_phrase(text):
     """'D6:3 C6:3 A5:4~ -:2' to (note or None, sixteenths, flags) tuples.
-    Flags: ~ scoop into the note from the one before; ! accent; ' ghost."""
+    Flags: ~ scoop into the note from the one before; ^ bend up into it from
+    a tone below; ! accent; ' ghost."""
     out = []
     for token in text.split():
         name, rest = token.split(":")
@@ -91,6 +92,8 @@ def line(pattern, channel, phrases, instrument, level, shift=0, start=0, pan=Non
             strength = level * (ACCENT if "!" in flags else GHOST if "'" in flags else 1.0)
             if "~" in flags and previous is not None:
                 scoop(pattern, row, channel, previous, pitch, strength)
+            elif "^" in flags:
+                bend(pattern, row, channel, pitch, instrument, strength, pan)
             else:
                 pattern.play(row, channel, pitch, instrument, strength, pan)
             notes.append((row, pitch, length * STEP))
@@ -99,6 +102,17 @@ def line(pattern, channel, phrases, instrument, level, shift=0, start=0, pan=Non
     if previous is not None:
         pattern.off(slot * STEP, channel)
     return notes
+
+
+BEND = 2                 # semitones a bent note starts under its pitch...
+BEND_SPEED = 0x10        # ...held for a row, then reached over the next row's two slides (3xx)
+
+
+def bend(pattern, row, channel, pitch, instrument, level, pan=None):
+    """A note struck a tone low and bent up to its pitch, as a player's
+    string or pitch wheel does: a row under it, then a glide."""
+    pattern.play(row, channel, pitch - BEND, instrument, level, pan)
+    pattern.put(row + 1, channel, pitch, 0, 0, TONE_PORTA, BEND_SPEED)
 
 
 def scoop(pattern, row, channel, source, target, level):
