@@ -39,7 +39,7 @@ TONE_PORTA, SET_PANNING, SAMPLE_OFFSET = 0x3, 0x8, 0x9
 OFFSET_FRAMES = 256      # frames a step of 9xx skips
 SET_SPEED = 0xF
 EXTENDED, NOTE_DELAY = 0xE, 0xD0   # EDx: the note starts x ticks into its row
-ARPEGGIO_EFFECT, PORTA_UP = 0x0, 0x1
+ARPEGGIO_EFFECT, PORTA_UP, PORTA_DOWN = 0x0, 0x1, 0x2
 PORTA_SPEED = 0x20       # 3xx: two semitones a tick, a quick scoop into the note
 # 8xx positions for pads, echoes and thrown stabs (kick, bass, lead and snare
 # stay centred). The players pan linearly: a voice hard to one side peaks 6 dB

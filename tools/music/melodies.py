@@ -17,7 +17,7 @@ HOOK = [
     "-:2 A5:3 C6:3 D6:2 C6:4 Bb5:6^ -:2 A5:2 Bb5:3 C6:3 D6:2",
     "-:2 Bb5:3 A5:3 G5:2 C6:4^ E6:2 F6:4 -:2 E6:2 C6:3 A5:3 C#6:2",
     "-:2 A5:3 C6:3 D6:2 C6:4 Bb5:6^ -:2 A5:2 G#5:3 B5:3 D6:2",
-    "-:2 Bb5:3 A5:3 G5:2 Bb5:4^ Eb6:2 D6:6 -:2 C#6:2 E6:3 D6:3",
+    "-:2 Bb5:3 A5:3 G5:2 Bb5:4^ Eb6:2 D6:6 -:2 C#6:2 E6:3 D6:3v",
 ]
 # The intro's music box: the call an octave down, then the answer's tail.
 INTRO_BELL = [HOOK[0], HOOK[1]]
@@ -35,7 +35,7 @@ VERSE = [
 # stop before the chorus.
 CLIMB = [
     "-:2 D5:1 C5:1 D5:4 -:2 E5:1 D5:1 E5:4 -:2 F5:1 E5:1 F5:4 -:2 G#5:1 F#5:1 G#5:4",
-    "-:2 A5:1 G5:1 A5:4 -:2 B5:1 A5:1 B5:4 -:2 E6:2 D6:4 -:1 C#6:3 E6:2 G6:2",
+    "-:2 A5:1 G5:1 A5:4 -:2 B5:1 A5:1 B5:4 -:2 E6:2 D6:4 -:1 C#6:3 E6:2 G6:2v",
 ]
 # The dark middle, on the airy lead: long notes that enter late, over the
 # pedal; the bell's riff under them, three notes against the beat on the

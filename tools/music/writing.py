@@ -4,7 +4,7 @@ import math
 from .harmony import chord_name, chord_voicing, parse_chord, root_note
 from .instruments import DEFAULT_VOLUME
 from .layout import (BASS, BASS_SYNTH, BEAT, CHANNELS, DRUM_INSTRUMENTS, KICK, KICKS, PAD, PADS, PORTA_SPEED,
-                     PAD_RIGHT, ROWS, SET_PANNING, SPEED, STAB, STABS, STEP, TONE_PORTA, vol, vol_slide)
+                     PAD_RIGHT, ROWS, SET_PANNING, SPEED, STAB, STABS, STEP, TONE_PORTA, PORTA_DOWN, vol, vol_slide)
 from .xm import KEY_OFF, note
 
 
@@ -61,7 +61,7 @@ class Pattern:
 def parse_phrase(text):
     """'D6:3 C6:3 A5:4~ -:2' to (note or None, sixteenths, flags) tuples.
     Flags: ~ scoop into the note from the one before; ^ bend up into it from
-    a tone below; ! accent; ' ghost."""
+    a tone below; v let it fall off at its end; ! accent; ' ghost."""
     out = []
     for token in text.split():
         name, rest = token.split(":")
@@ -96,6 +96,8 @@ def line(pattern, channel, phrases, instrument, level, shift=0, start=0, pan=Non
                 bend(pattern, row, channel, pitch, instrument, strength, pan)
             else:
                 pattern.play(row, channel, pitch, instrument, strength, pan)
+            if "v" in flags:
+                fall_off(pattern, channel, row + length * STEP)
             notes.append((row, pitch, length * STEP))
             previous = pitch
             slot += length
@@ -113,6 +115,16 @@ def bend(pattern, row, channel, pitch, instrument, level, pan=None):
     string or pitch wheel does: a row under it, then a glide."""
     pattern.play(row, channel, pitch - BEND, instrument, level, pan)
     pattern.put(row + 1, channel, pitch, 0, 0, TONE_PORTA, BEND_SPEED)
+
+
+FALL_ROWS = 2            # a note falls off over its last two rows...
+FALL_SPEED = 0x30        # ...three semitones a tick (2xx): down a ninth, as a player's fall
+
+
+def fall_off(pattern, channel, end):
+    """The note ending at row `end` slides down over its last FALL_ROWS rows."""
+    for row in range(end - FALL_ROWS, end):
+        pattern.put(row, channel, effect=PORTA_DOWN, parameter=FALL_SPEED)
 
 
 def scoop(pattern, row, channel, source, target, level):
