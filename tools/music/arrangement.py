@@ -2,14 +2,15 @@
 the climb and the chorus."""
 from .effects import crescendo, drums, echo, echo_throw, reverse_swell
 from .layers import chip, hall, sub
-from .layout import (BELL, CYMBALS, ECHO, EXTRA, HATS, LEAD, LEAD_SYNTH, RIDE, ROWS, SNARES, SOLO_LEAD, WIDE_LEFT,
+from .layout import (BELL, BRIGHT_LEAD, CYMBALS, ECHO, EXTRA, HATS, LEAD, LEAD_SYNTH, RIDE, ROWS, SNARES, SOLO_LEAD, WIDE_LEFT,
                      WIDE_RIGHT)
 from .melodies import CLIMB, DROP_HOOK, HOOK, INTRO_BELL, VERSE
 from .writing import WIDE_PANS, bassline, line, pads, stabs
 
 ECHO_PANS = (0x10, 0xF0)  # the echo thrown from side to side, far out
 DOTTED = 6               # rows: the hook's echo comes a dotted eighth late
-HALL_SHARE = 0.42        # the hall's level against its line's (7.5 dB under)
+HALL_SHARE = 0.33        # the hall's level against its line's (9.6 dB under)
+CHORUS_LEAD = 39         # the bright lead in the chorus: over the band from the first statement
 
 
 def melody(pattern, phrases, instrument, level, echo_level, delay=DOTTED, last=ROWS, channel=LEAD):
@@ -55,7 +56,7 @@ def drop(pattern, order):
     drums(pattern, "........p.....r.........p......." "........p.....r.........r.r.r.r.")
     drums(pattern, "..g.h.g...g.h.g...g.h.g...g.h.g." "..g.h.g...g.h.g...g.h.g.........")
     bassline(pattern, "..r-..r-..r-.ro-", 46, rows=range(0, 56))
-    sub(pattern, 20, rows=range(0, 56))
+    sub(pattern, 15, rows=range(0, 56))
     stabs(pattern, "x-.x-.x-...x-.x.", 16, pans=(WIDE_LEFT, WIDE_RIGHT))
     pads(pattern, 13, rows=range(0, 56), pans=WIDE_PANS)
     notes = melody(pattern, [DROP_HOOK], LEAD_SYNTH, 42, 16)
@@ -68,7 +69,7 @@ VERSE_SNARE = "........s.....r.........s.....r."
 VERSE_HATS = "g.h.g.h.g.h.g.h.g.h.g.h.g.h.g.h."
 VERSE_BASS = "r-..r.o-..r-.ro."
 VERSE_END = ("k...........k...T.t.m.l.f.......", "........s.....r.................")
-HELD_BACK = 0.75         # the verse plays under the chorus's levels
+HELD_BACK = 0.7         # the verse plays under the chorus's levels
 
 
 def verse(pattern, order):
@@ -83,7 +84,7 @@ def verse(pattern, order):
     drums(pattern, VERSE_SNARE + snare, 0.8)
     drums(pattern, VERSE_HATS + (VERSE_HATS[:16] if last else VERSE_HATS), HELD_BACK)
     bassline(pattern, VERSE_BASS, 46 * HELD_BACK)
-    sub(pattern, 16)
+    sub(pattern, 12)
     pads(pattern, 8 + index, twin=index != 1, pans=WIDE_PANS)
     melody(pattern, [VERSE[index]], SOLO_LEAD, 54 * HELD_BACK, 20 * HELD_BACK)
     if index >= 2:
@@ -94,7 +95,7 @@ def verse(pattern, order):
 
 CLIMB_KICK = "k.......k.......k.......k......."
 CLIMB_SNARE = ("........p...............p......." * 2,
-               "........p.......p.......p...p..." "r.r.r.r.s.r.r.r.s.r.r.r.")
+               "........p.......p.......p...p..." "........p.......p.......")
 
 
 def climb(pattern, order):
@@ -107,10 +108,8 @@ def climb(pattern, order):
     drums(pattern, (CLIMB_KICK * 2)[:stop], 0.75 + 0.15 * index)
     drums(pattern, CLIMB_SNARE[index], 0.7 + 0.1 * index)
     drums(pattern, ("..o...o...o...o." * 4)[:stop], 0.7 + 0.1 * index)
-    if index:
-        crescendo(pattern, SNARES, range(32, 56), 12, 40)
     bassline(pattern, "r-r-r-r-", 46, rows=range(0, stop))
-    sub(pattern, 20, rows=range(0, stop))
+    sub(pattern, 15, rows=range(0, stop))
     pads(pattern, 8 + 3 * index, rows=range(0, stop), twin=True)
     melody(pattern, [CLIMB[index]], LEAD_SYNTH, 40 + 4 * index, 16)
 
@@ -119,7 +118,7 @@ CHORUS_KICK = "k.......k.......k.......k...k..."   # the last kick with the push
 CHORUS_SNARE = "........p.....r.........p....r.."
 CHORUS_HATS = "g.h.o...g.h.o...g.h.o...g.h.o..."
 CHORUS_BASS = "o-.r..r-o-.r..r-"   # its last note on the pushed chord
-CHORUS_ENDS = [None, "........p.....r.........p...p.p.", None, "........p.....r.S.S.S.SSSSSSSSSS"]
+CHORUS_ENDS = [None, "........p.....r.........p...p.p.", None, "........p.....r.........p......."]
 
 
 def chorus(pattern, order):
@@ -134,12 +133,10 @@ def chorus(pattern, order):
     end = CHORUS_ENDS[index] or CHORUS_SNARE
     drums(pattern, CHORUS_KICK * 2, 0.76)
     drums(pattern, CHORUS_SNARE + end, 0.9)
-    if index == 3:
-        crescendo(pattern, SNARES, range(48, ROWS), 16, 44)
-    drums(pattern, CHORUS_HATS * 2, 0.8)
+    drums(pattern, CHORUS_HATS * 2, 0.72)
     bassline(pattern, CHORUS_BASS, 40)
-    sub(pattern, 22)
-    pads(pattern, 11, twin=True, pans=WIDE_PANS)
-    melody(pattern, [HOOK[index]], LEAD_SYNTH, 40, 17)
+    sub(pattern, 16)
+    pads(pattern, 8, twin=True, pans=WIDE_PANS)
+    melody(pattern, [HOOK[index]], BRIGHT_LEAD, CHORUS_LEAD, 15)
     if index >= 2:
         chip(pattern, "x-.x-.x-x-.x-.x-", 12, octave=6)

@@ -5,12 +5,12 @@ from .harmony import chord_voicing
 from .layers import chip, hall, sub
 from .layout import (BAR, BASS, BASS_SYNTH, BEAT, BELL, BRIGHT_LEAD, CYMBALS, ECHO, ECHO_LEAD, EXTRA, HALF_BAR,
                      COUNTER_LINE, HIT, KICKS, LEAD, PADS, ROWS, WIDE_RIGHT, SNARES, STABS, STEP, SUB, SUB_SYNTH, VOICE)
-from .melodies import CLIMAX, CODA, CODA_END, COUNTER
+from .melodies import CLIMAX_SHIFT, CODA, CODA_END, COUNTER, HOOK, SEQUENCE
 from .writing import GATE, WIDE_PANS, bassline, gate, line, pad_voice_level, pads
 from .xm import note
 
 CLIMAX_KICK_LEVELS = (0.9, 0.95, 0.86)   # the top's kick a touch lighter: its band is the densest
-CLIMAX_LEAD = 38         # the bright lead, one more for each order: it rises to the end
+CLIMAX_LEAD = 41         # the bright lead, one more for each order: it rises to the end
 TOP_LIFT = 2             # the lead rises by one an order up to this: the top is loud by its band
 CLIMAX_ECHO = 15
 CLIMAX_BASS = 44
@@ -23,7 +23,7 @@ ARPEGGIO_OCTAVE = 1
 BACKBEAT_GAP = 0.45
 GATED_PADS = (18, 19, 21, 23)   # the gated pad's chord level, orders 21-24
 GATED_SIDES = (0x28, 0xD8)
-CLIMAX_PADS = 12
+CLIMAX_PADS = 14
 # The climax's three pairs of orders: the hook re-harmonised (with the
 # counter-melody), in diminution (the solo, over the trance gate and the
 # ride), broadly (the top notes, the bell's sparkle, toms off the beat).
@@ -34,8 +34,6 @@ TAMBOURINE = "......j...j....."
 CLIMAX_RIDE = "R.......u......."
 CLIMAX_TOMS = "....T.......t..."
 CLIMAX_BASS_LINES = ("o-.r..r-o-.r..r-", ".oro.oro.oro.oFo", ".oro.oro.oro.oFo")
-TOM_FILL = "T.T.t.t.m.m.l..."
-BREATH_SNARE = "................r.r.r.r.S.S.SSS."   # under the solo's bar without the band
 FINAL_KICK_END = "k.......k.......q.....q.....q..."
 FINAL_SNARE_END = "........P.....r.s.....s.....P.P."
 
@@ -82,15 +80,15 @@ def off_beat_toms(pattern, rows):
 
 
 def climax(pattern, order):
-    """Orders 19-24, E minor on the bright lead. First the hook
-    re-harmonised (B minor and E7 where the chorus had G minor and C) with
-    the voice's counter-melody rising against it and a new top note, A;
-    then a solo in eighths and sixteenths over the pads chopped by a trance
-    gate and the ride, the chip an octave up, and a bar without the band
-    under a snare and tom fill; then the hook again, the loudest and densest
-    orders of the song: bent into its long notes, its answer up to C7 over
-    a new counter-melody, the bell breaking the chords into sixteenths,
-    toms on the off-beats, a fill in threes into the last chord."""
+    """Orders 19-24, E minor on the bright lead. The hook a tone up, whole
+    and plain, with the voice's counter-melody rising against it; then its
+    call in sequence, falling from the top of each chord, over the pads
+    chopped by a trance gate, the ride and the chip, and a bar where the
+    band drops out under the lead alone; then the hook again, its call
+    re-harmonised (A minor where it had C), the loudest and densest orders
+    of the song: a new counter-melody, the bell breaking the chords into
+    sixteenths, toms on the off-beats, a fill in threes into the last
+    chord."""
     index = order - 19
     part, second = index // 2, index % 2
     last = index == 5
@@ -101,12 +99,10 @@ def climax(pattern, order):
     end = FINAL_KICK_END if last else "" if fill else CLIMAX_KICK[second]
     drums(pattern, CLIMAX_KICK[0] + end, CLIMAX_KICK_LEVELS[part])
     snare = CLIMAX_SNARE[part > 0]
-    drums(pattern, snare + (FINAL_SNARE_END if last else BREATH_SNARE if fill else snare))
+    drums(pattern, snare + (FINAL_SNARE_END if last else "" if fill else snare))
     if last:
         drums(pattern, "..T.t...m.l.....", 0.8, start=48, channel=CYMBALS)
-    if fill:
-        drums(pattern, TOM_FILL, 0.9, start=48)
-        crescendo(pattern, SNARES, range(BAR, ROWS), 10, 44)
+
     hats = CLIMAX_HATS[part > 0] * 4
     drums(pattern, hats, 1.0 + 0.08 * part)
     if part == 0:
@@ -119,7 +115,7 @@ def climax(pattern, order):
     if part == 2:
         off_beat_toms(pattern, range(0, BAR + 16 if last else ROWS))
     bassline(pattern, CLIMAX_BASS_LINES[part], CLIMAX_BASS - 4 * (part == 2), rows=band)
-    sub(pattern, 22, rows=band)
+    sub(pattern, 17, rows=band)
     if part == 0:
         pads(pattern, CLIMAX_PADS, twin=True)
     else:
@@ -128,7 +124,9 @@ def climax(pattern, order):
         gate(pattern, PADS + STABS, pad_voice_level(level, twin=True),
              rhythm=GATE + ("." * HALF_BAR if fill else GATE[:HALF_BAR // 2] + "." * (HALF_BAR // 2) if last else GATE))
         chip(pattern, "x-x-x-x-x-x-x-x-", 10 + 2 * part, octave=6, rows=range(0, BAR if fill else 48 if last else ROWS))
-    notes = line(pattern, LEAD, [CLIMAX[index]], BRIGHT_LEAD, CLIMAX_LEAD + min(index, TOP_LIFT))
+    tune = [SEQUENCE[second]] if part == 1 else [HOOK[second]]
+    notes = line(pattern, LEAD, tune, BRIGHT_LEAD, CLIMAX_LEAD + min(index, TOP_LIFT),
+                 shift=0 if part == 1 else CLIMAX_SHIFT)
     echo(pattern, notes, ECHO, CLIMAX_ECHO, ECHO_PANS, delay=DOTTED, last=48 if last else ROWS, widest=2)
     hall(pattern, notes, (CLIMAX_LEAD + min(index, TOP_LIFT)) * HALL_SHARE)
     if part == 2:
@@ -163,7 +161,7 @@ def outro(pattern, order):
         crescendo(pattern, SNARES, range(BAR + 16, ROWS), 24, 48)
         bassline(pattern, "r-------r-------", 40)
         pads(pattern, CHORD_LEVEL, twin=True)
-        sub(pattern, 28)
+        sub(pattern, 21)
         notes = line(pattern, LEAD, [CODA], BRIGHT_LEAD, 56)
         line(pattern, EXTRA, [CODA_DOUBLE], BELL, 26, shift=-12, pan=WIDE_RIGHT)
         echo(pattern, notes, ECHO, 16, ECHO_PANS, last=ROWS - 2 * STEP)

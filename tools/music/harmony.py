@@ -29,11 +29,10 @@ PLAN = [
     "Dm/D | C#dim7/D", "Gm/D | Bbm/Db",                 # 13-15 the dark middle, half time over a pedal D:
     "Dm/D | C#dim7/D:8 A/C#:8",                         #     the diminished riff; B flat minor borrowed, its bass a semitone down
     "Bb:8 C:8 | A7",                                    # 16 the landing: a sweep up onto the dominant
-    "Dm:10 C:6 | Bb:10 A:6", "Gm:10 Bb:6 | C:8 B7:8",   # 17-18 broken beat; C falls onto B7, E minor's dominant
-    "Em:14 C:2 | C:10 D:6",                             # 19-24 the climax in E minor: the hook re-harmonised
-    "Bm7:10 E7:6 | Am:10 B7:6",                         #     with a counter-melody,
-    "Em:10 D:6 | C:10 B7:6", "Am:10 F:6 | B7sus4:8 B7:8",   # in sixteenths,
-    "Em:14 C:2 | C:10 D:6", "Bm7:10 E7:6 | Am:10 B7:6",    # and the hook again, to a new top note
+    "Dm:14 Bb:2 | Bb", "Gm7:10 C:6 | F:10 B7:6",       # 17-18 broken beat under the hook; F turns onto B7,
+    "Em:14 C:2 | C", "Am7:10 D:6 | G:10 B7:6",          #     E minor's dominant. 19-24 the climax: the hook
+    "Em:10 D:6 | C:10 B7:6", "Am:10 F:6 | B7sus4:8 B7:8",   # in E minor, its call in sequence, the hook
+    "Em:14 Am:2 | Am:10 D:6", "Am7:10 D:6 | G:10 B7:6",   #     re-harmonised (A minor for C), louder
     "Em | C:8 B7:8", "Em | Em",                         # 25-26 the last chord, a flourish, the final hit
 ]
 

@@ -22,13 +22,13 @@ HOOK = [
 # The intro's music box: the call an octave down, then the answer's tail.
 INTRO_BELL = [HOOK[0], HOOK[1]]
 DROP_HOOK = "-:2 A5:3 C6:3 D6:2 C6:4 Bb5:6 -:2 A5:2 Bb5:2 C6:6"
-# The verse, swung, low and conversational on the pulse lead: a line that
-# answers itself a third higher, then climbs over the Neapolitan.
+# The verse, swung, on the pulse lead: the hook's rhythm low, its turn
+# answered a third up, over the line cliche and the Neapolitan.
 VERSE = [
-    "-:2 A4:2 D5:3 F5:3 E5:2 D5:2 C5:2 -:2 C5:3 D5:3 F5:2 A4:6",
-    "-:2 D5:3 F5:3 Bb4:2 C5:3 D5:3 -:2 C#5:3 E5:3 G5:2 E5:4 -:2",
-    "-:2 F5:1 A5:4 D6:3 C6:2 A5:2 F5:2 -:2 E5:3 F5:3 C5:2 D5:6",
-    "-:2 D5:3 F5:3 D5:2 G5:3 B4:3 -:2 Eb5:3 G5:3 A5:2 C#6:3 E6:3",
+    "-:2 F5:3 A5:3 A5:2 G5:4 F5:6 -:2 E5:2 F5:3 G5:3 A5:2",
+    "-:2 F5:3 D5:3 D5:2 C5:4 D5:2 -:4 E5:2 C#5:3 E5:3 G5:2 -:2",
+    "-:2 F5:3 A5:3 A5:2 G5:4 F5:6 -:2 E5:2 F5:3 A5:3 C6:2",
+    "-:2 F5:3 D5:3 D5:2 G5:4 B4:2 -:2 Eb5:2 G5:3 Bb5:1 A5:4 C#6:2 E6:2",
 ]
 # The climb: the hook's turn (a note, the step under it and back) a step
 # higher on each chord as the bass rises, then the dominant held back and a
@@ -51,31 +51,24 @@ RIFF_CELLS = {   # a bar of the riff over each chord: sixteenths
 }
 # The landing: the lead holds and a sweep rises under it onto the dominant.
 LANDING = "-:2 F5:6 E5:2 D5:2 C5:4 -:2 A5:6 -:3 C#6:3 E6:2"
-# The break: the hook in broken sixteenths, every note off the beat.
-BREAK = [
-    "-:1 D6:2 C6:2 A5:2 F5:3 -:1 C6:2 G5:1 E6:2 -:1 D6:2 Bb5:2 F5:2 D5:3 -:1 C#6:2 A5:1 E6:2",
-    "-:1 Bb5:2 G5:2 D5:2 G5:3 -:1 F5:2 Bb5:1 D6:2 -:1 E6:2 C6:2 G5:3 -:2 D#6:3 F#6:3",
-]
-# The climax in E minor. First the hook re-harmonised, its climb leaping on
-# to G and its answer reaching a new top, A6; then a solo that turns round
-# the hook's notes by step in eighths and sixteenths over the next chords;
-# then the hook again, the big moment, bent into its long notes, its answer
-# reaching C7 over the counter-melody.
-CLIMAX = [
-    "-:2 B5:3 D6:3 E6:2 D6:4 C6:6^ -:2 B5:2 C6:3 E6:3 G6:2",
-    "-:2 D6:3 C#6:3 B5:2 D6:2 E6:2 G#6:2 A6:4 -:2 G6:2 E6:2 D#6:3 F#6:3",
-    "-:1 B5:1 D6:2 F#6:2 G6:2 E6:2 D6:2 A5:1 B5:1 D6:2 -:1 E6:1 G6:2 A6:2 G6:2 E6:2 D#6:2 F#6:1 E6:1 F#6:2",
-    "-:1 C6:1 E6:2 A6:2 B6:2 A6:2 F6:2 E6:1 F6:1 A6:2 -:1 B6:1 A6:2 F#6:2 E6:2 F#6:2 A6:2 B6:4",
-    "-:2 B5:3 D6:3 E6:2 G6:4 E6:6^ -:2 D6:2 E6:3 G6:3 A6:2",
-    "-:2 D6:3 C#6:3 B5:2 D6:2 E6:2 G#6:2 C7:4 -:2 B6:2 A6:2 F#6:3 B6:3",
+# The broken beat carries the hook whole, its answer turned at the end onto
+# B7 (A, D sharp) for E minor.
+BREAK = [HOOK[0], "-:2 Bb5:3 A5:3 G5:2 C6:4^ E6:2 F6:4 -:2 E6:2 C6:3 A5:3 D#6:2"]
+# The climax in E minor: the hook a tone up, plainly (HOOK and CLIMAX_SHIFT);
+# between its two statements its call in sequence, falling from the top of
+# each chord, the second time from a new top note, C7.
+CLIMAX_SHIFT = 2
+SEQUENCE = [
+    "-:2 G6:3 F#6:3 E6:2 D6:4 E6:2 -:2 E6:3 D6:3 C6:2 B5:4 -:2",
+    "-:2 C7:3 B6:3 A6:2 G6:4 A6:2 -:2 B6:3 A6:3 F#6:2 D#6:4 F#6:2",
 ]
 # The counter-melody under the re-harmonised hook: long notes that move
 # where the hook holds, rising against its fall.
 COUNTER = [
-    "B4:6 G4:6 C5:2 E5:10 D5:2 F#5:6",
-    "D5:8 B4:2 G#4:6 C5:8 A4:2 B4:6",
-    "E5:6 G5:6 B5:2 C6:10 A5:2 D6:6",
-    "F#5:10 G#5:6 A5:10 B5:6",
+    "B4:6 G4:8 C5:10 E5:8",
+    "C5:10 A4:6 B4:10 A4:6",
+    "E5:6 G5:8 A5:12 F#5:6",
+    "A5:10 F#5:6 G5:10 F#5:6",
 ]
 # The coda over the last chord: up the tonic chord, a fall, and a rising
 # flourish up the dominant in sixteenths onto the final hit's E.

@@ -3,7 +3,7 @@ and the broken beat that modulates to E minor."""
 from .arrangement import melody
 from .effects import crescendo, drums, reverse_swell
 from .layers import chip, riff, sub, sweep
-from .layout import (AIRY, BAR, BELL, CYMBALS, EXTRA, HATS, LEAD_SYNTH, ROWS, SNARES, STAB,
+from .layout import (AIRY, BAR, BELL, BRIGHT_LEAD, CYMBALS, EXTRA, HATS, LEAD_SYNTH, ROWS, SNARES, STAB,
                      WIDE_LEFT, WIDE_RIGHT)
 from .melodies import BREAK, DARK, LANDING, RIFF_CELLS
 from .writing import WIDE_PANS, bassline, pads, stabs
@@ -33,7 +33,7 @@ def dark(pattern, order):
         drums(pattern, DARK_SNARE * 2, 0.6)
         drums(pattern, DARK_HATS + DARK_BUILD, 0.8)
         crescendo(pattern, HATS, range(BAR, ROWS), 10, 30)
-    sub(pattern, 14 + 4 * index)
+    sub(pattern, 10 + 4 * index)
     pads(pattern, 4 + index, twin=True)
     melody(pattern, [DARK[index]], AIRY, 30 + 2 * index, 12)
     riff(pattern, EXTRA, RIFF_CELLS, BELL, 16 + 3 * index, 0xB0)
@@ -49,7 +49,7 @@ def landing(pattern, order):
     crescendo(pattern, SNARES, range(BAR, ROWS), 10, 40)
     drums(pattern, "..g...g...g...g...g...g...g...g." "..g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.", 0.8)
     bassline(pattern, "r-r-r-r-r-r-r-r-", 46)
-    sub(pattern, 22)
+    sub(pattern, 16)
     pads(pattern, 10, twin=True)
     melody(pattern, [LANDING], LEAD_SYNTH, 44, 16)
     sweep(pattern, EXTRA, BAR, ROWS, note("A-4"), 12, STAB, 30)
@@ -77,9 +77,9 @@ def broken(pattern, order):
     else:
         drums(pattern, "....O...........O...............", start=BAR)
     bassline(pattern, BROKEN_BASS, 50)
-    sub(pattern, 22)
+    sub(pattern, 16)
     stabs(pattern, "..x...x...x.x...", 17, pans=(WIDE_LEFT, WIDE_RIGHT))
     pads(pattern, 11, pans=WIDE_PANS)
-    melody(pattern, [BREAK[index]], LEAD_SYNTH, 44, 16)
+    melody(pattern, [BREAK[index]], BRIGHT_LEAD, 38, 14)
     chip(pattern, "x.x.x.x.........", 10, octave=6, rows=range(0, BAR) if index else range(0, ROWS))
 
