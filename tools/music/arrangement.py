@@ -2,7 +2,7 @@
 the climb and the chorus."""
 from .effects import crescendo, drums, echo, echo_throw, reverse_swell
 from .layers import chip, hall, sub
-from .layout import (BELL, BRIGHT_LEAD, CYMBALS, ECHO, EXTRA, HATS, LEAD, LEAD_SYNTH, RIDE, ROWS, SNARES, SOLO_LEAD, WIDE_LEFT,
+from .layout import (BELL, VOX, CYMBALS, ECHO, EXTRA, HATS, LEAD, LEAD_SYNTH, RIDE, ROWS, SNARES, SOLO_LEAD, WIDE_LEFT,
                      WIDE_RIGHT)
 from .melodies import CLIMB, DROP_HOOK, HOOK, INTRO_BELL, VERSE
 from .writing import WIDE_PANS, bassline, line, pads, stabs
@@ -10,7 +10,7 @@ from .writing import WIDE_PANS, bassline, line, pads, stabs
 ECHO_PANS = (0x10, 0xF0)  # the echo thrown from side to side, far out
 DOTTED = 6               # rows: the hook's echo comes a dotted eighth late
 HALL_SHARE = 0.33        # the hall's level against its line's (9.6 dB under)
-CHORUS_LEAD = 39         # the bright lead in the chorus: over the band from the first statement
+CHORUS_LEAD = 43         # the bright lead in the chorus: over the band from the first statement
 
 
 def melody(pattern, phrases, instrument, level, echo_level, delay=DOTTED, last=ROWS, channel=LEAD):
@@ -59,7 +59,7 @@ def drop(pattern, order):
     sub(pattern, 15, rows=range(0, 56))
     stabs(pattern, "x-.x-.x-...x-.x.", 16, pans=(WIDE_LEFT, WIDE_RIGHT))
     pads(pattern, 13, rows=range(0, 56), pans=WIDE_PANS)
-    notes = melody(pattern, [DROP_HOOK], LEAD_SYNTH, 42, 16)
+    notes = melody(pattern, [DROP_HOOK], VOX, 43, 16)
     echo_throw(pattern, notes[-1:] * 3, 10, 24, (WIDE_LEFT, WIDE_RIGHT), fade=0.7, spacing=6)
     chip(pattern, "....x-x.x-x.x-..", 14, rows=range(32, 56))
 
@@ -137,6 +137,6 @@ def chorus(pattern, order):
     bassline(pattern, CHORUS_BASS, 40)
     sub(pattern, 16)
     pads(pattern, 8, twin=True, pans=WIDE_PANS)
-    melody(pattern, [HOOK[index]], BRIGHT_LEAD, CHORUS_LEAD, 15)
+    melody(pattern, [HOOK[index]], VOX, CHORUS_LEAD, 15)
     if index >= 2:
         chip(pattern, "x-.x-.x-x-.x-.x-", 12, octave=6)

@@ -3,22 +3,22 @@ from .arrangement import DOTTED, ECHO_PANS, HALL_SHARE
 from .effects import crescendo, drums, echo, fall, rubs, sounding
 from .harmony import chord_voicing
 from .layers import chip, hall, sub
-from .layout import (BAR, BASS, BASS_SYNTH, BEAT, BELL, BRIGHT_LEAD, CYMBALS, ECHO, ECHO_LEAD, EXTRA, HALF_BAR,
+from .layout import (BAR, BASS, BASS_SYNTH, BEAT, BELL, BRIGHT_LEAD, VOX, CYMBALS, ECHO, ECHO_LEAD, EXTRA, HALF_BAR,
                      COUNTER_LINE, HIT, KICKS, LEAD, PADS, ROWS, WIDE_RIGHT, SNARES, STABS, STEP, SUB, SUB_SYNTH, VOICE)
 from .melodies import CLIMAX_SHIFT, CODA, CODA_END, COUNTER, HOOK, SEQUENCE
 from .writing import GATE, WIDE_PANS, bassline, gate, line, pad_voice_level, pads
 from .xm import note
 
 CLIMAX_KICK_LEVELS = (0.9, 0.95, 0.86)   # the top's kick a touch lighter: its band is the densest
-CLIMAX_LEAD = 41         # the bright lead, one more for each order: it rises to the end
+CLIMAX_LEAD = 44         # the bright lead, one more for each order: it rises to the end
 TOP_LIFT = 2             # the lead rises by one an order up to this: the top is loud by its band
 CLIMAX_ECHO = 15
 CLIMAX_BASS = 44
 COUNTER_LEVEL = 30       # the voice's counter-melody under the re-harmonised hook
-COUNTER_PAN = 0xA0
+COUNTER_PAN = 0x58
 ARPEGGIO_LEVEL = 26      # the bell's sparkle in the last two orders
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
-ARPEGGIO_PAN = 0xA0
+ARPEGGIO_PAN = 0xC8
 ARPEGGIO_OCTAVE = 1
 BACKBEAT_GAP = 0.45
 GATED_PADS = (18, 19, 21, 23)   # the gated pad's chord level, orders 21-24
@@ -123,9 +123,9 @@ def climax(pattern, order):
         pads(pattern, level, twin=True, sides=GATED_SIDES)
         gate(pattern, PADS + STABS, pad_voice_level(level, twin=True),
              rhythm=GATE + ("." * HALF_BAR if fill else GATE[:HALF_BAR // 2] + "." * (HALF_BAR // 2) if last else GATE))
-        chip(pattern, "x-x-x-x-x-x-x-x-", 10 + 2 * part, octave=6, rows=range(0, BAR if fill else 48 if last else ROWS))
+        chip(pattern, "x-x-x-x-x-x-x-x-", 11 + 2 * part, rows=range(0, BAR if fill else 48 if last else ROWS))
     tune = [SEQUENCE[second]] if part == 1 else [HOOK[second]]
-    notes = line(pattern, LEAD, tune, BRIGHT_LEAD, CLIMAX_LEAD + min(index, TOP_LIFT),
+    notes = line(pattern, LEAD, tune, VOX, CLIMAX_LEAD + min(index, TOP_LIFT),
                  shift=0 if part == 1 else CLIMAX_SHIFT)
     echo(pattern, notes, ECHO, CLIMAX_ECHO, ECHO_PANS, delay=DOTTED, last=48 if last else ROWS, widest=2)
     hall(pattern, notes, (CLIMAX_LEAD + min(index, TOP_LIFT)) * HALL_SHARE)

@@ -10,7 +10,7 @@ from .drums import (clap_wave, crash_wave, hat_wave, kick_layer_wave, kick_wave,
 from .dsp import tuning
 from .sampled import airy_wave, voice_wave
 from .leads import bright_lead_wave, echo_lead_wave, lead_wave, pulse_lead_wave
-from .space import chip_wave, hall_wave, sub_wave
+from .space import chip_wave, hall_wave, sub_wave, vox_wave
 from .synths import bass_wave, bell_wave, pad_right_wave, pad_wave, stab_wave
 
 HAT_PAN = 0x58           # the hats left, across from the pad's top voice
@@ -28,6 +28,8 @@ HIT_ENVELOPE = [(0, 64), (3, 58), (20, 38), (60, 16), (110, 5), (150, 0)]
 # 2.9 ticks to silence), so that no release rings on into the next chord.
 RELEASE = 20000
 ECHO_VOLUME = 20
+CHIP_PAN = 0x38          # the chip left, across from the bell
+VOX_VIBRATO = (0, 24, 10, 22)   # the hook's voice: its vibrato comes sooner and deeper than the synth leads'
 # The hall's tail: after its key-off a note blooms no further and dies away
 # over HALL_TAIL_TICKS (0.57 s), the length of a small hall's reverberation.
 HALL_RELEASE = 2300
@@ -66,6 +68,7 @@ def instruments():
     sub, sub_rate = sub_wave()
     hall, hall_rate = hall_wave()
     chip, chip_rate = chip_wave()
+    vox, vox_rate = vox_wave()
     return [
         pitched("Talix by Brumvel", lead, lead_rate, (lead_attack, lead_loop), volume=54, envelope=LEAD_ENVELOPE,
                 sustain=3, fadeout=RELEASE, vibrato=LEAD_VIBRATO),
@@ -106,7 +109,9 @@ def instruments():
         pitched("hall", hall, hall_rate, True, volume=24, envelope=HALL_ENVELOPE, sustain=2,
                 fadeout=HALL_RELEASE),
         pitched("chip", chip, chip_rate, True, volume=20, envelope=[(0, 64), (3, 56), (12, 44)], sustain=2,
-                fadeout=RELEASE),
+                fadeout=RELEASE, panning=CHIP_PAN),
+        pitched("vox", vox, vox_rate, True, volume=52, envelope=LEAD_ENVELOPE, sustain=3, fadeout=RELEASE,
+                vibrato=VOX_VIBRATO),
     ]
 
 

@@ -9,6 +9,7 @@ from .layout import (ARP, ARPEGGIO_EFFECT, CHIP, EXTENDED, HALL, HALLS, NOTE_DEL
                      SPEED, STEP, SUB, SUB_SYNTH)
 from .xm import KEY_OFF, note
 
+SUB_TRIM = 0.85          # every sub's level against the figures the sections give
 SUB_FLOOR = "C-1"        # the sub's lowest note (33 Hz); its highest is B-1 (62 Hz)
 
 
@@ -20,7 +21,7 @@ def sub(pattern, level, rows=range(0, ROWS)):
     for row in rows:
         name = chord_name(pattern.order, row)
         if name != previous:
-            pattern.play(row, SUB, root_note(pattern.order, row, note(SUB_FLOOR)), SUB_SYNTH, level)
+            pattern.play(row, SUB, root_note(pattern.order, row, note(SUB_FLOOR)), SUB_SYNTH, level * SUB_TRIM)
             previous = name
     pattern.off(rows[-1] + 1, SUB)
 

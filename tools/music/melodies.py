@@ -14,10 +14,10 @@ beat (each half bar) is a tone of its chord."""
 # first, its climb bent onto E7 (G sharp, the leading tone of A); the second
 # answer reaches E flat over the Neapolitan and hangs on D over A7.
 HOOK = [
-    "-:2 A5:3 C6:3 D6:2 C6:4 Bb5:6^ -:2 A5:2 Bb5:3 C6:3 D6:2",
-    "-:2 Bb5:3 A5:3 G5:2 C6:4^ E6:2 F6:4 -:2 E6:2 C6:3 A5:3 C#6:2",
-    "-:2 A5:3 C6:3 D6:2 C6:4 Bb5:6^ -:2 A5:2 G#5:3 B5:3 D6:2",
-    "-:2 Bb5:3 A5:3 G5:2 Bb5:4^ Eb6:2 D6:6 -:2 C#6:2 E6:3 D6:3v",
+    "-:2 A5:3 C6:3~ D6:2 C6:4 Bb5:6^ -:2 A5:2 Bb5:3 C6:3 D6:2",
+    "-:2 Bb5:3 A5:3~ G5:2 C6:4^ E6:2 F6:4 -:2 E6:2 C6:3 A5:3 C#6:2",
+    "-:2 A5:3 C6:3~ D6:2 C6:4 Bb5:6^ -:2 A5:2 G#5:3 B5:3 D6:2",
+    "-:2 Bb5:3 A5:3~ G5:2 Bb5:4^ Eb6:2 D6:6 -:2 C#6:2 E6:3 D6:3v",
 ]
 # The intro's music box: the call an octave down, then the answer's tail.
 INTRO_BELL = [HOOK[0], HOOK[1]]
@@ -53,7 +53,7 @@ RIFF_CELLS = {   # a bar of the riff over each chord: sixteenths
 LANDING = "-:2 F5:6 E5:2 D5:2 C5:4 -:2 A5:6 -:3 C#6:3 E6:2"
 # The broken beat carries the hook whole, its answer turned at the end onto
 # B7 (A, D sharp) for E minor.
-BREAK = [HOOK[0], "-:2 Bb5:3 A5:3 G5:2 C6:4^ E6:2 F6:4 -:2 E6:2 C6:3 A5:3 D#6:2"]
+BREAK = [HOOK[0], "-:2 Bb5:3 A5:3~ G5:2 C6:4^ E6:2 F6:4 -:2 E6:2 C6:3 A5:3 D#6:2"]
 # The climax in E minor: the hook a tone up, plainly (HOOK and CLIMAX_SHIFT);
 # between its two statements its call in sequence, falling from the top of
 # each chord, the second time from a new top note, C7.

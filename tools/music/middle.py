@@ -3,7 +3,7 @@ and the broken beat that modulates to E minor."""
 from .arrangement import melody
 from .effects import crescendo, drums, reverse_swell
 from .layers import chip, riff, sub, sweep
-from .layout import (AIRY, BAR, BELL, BRIGHT_LEAD, CYMBALS, EXTRA, HATS, LEAD_SYNTH, ROWS, SNARES, STAB,
+from .layout import (AIRY, BAR, BELL, VOX, CYMBALS, EXTRA, HATS, LEAD_SYNTH, ROWS, SNARES, STAB,
                      WIDE_LEFT, WIDE_RIGHT)
 from .melodies import BREAK, DARK, LANDING, RIFF_CELLS
 from .writing import WIDE_PANS, bassline, pads, stabs
@@ -80,6 +80,6 @@ def broken(pattern, order):
     sub(pattern, 16)
     stabs(pattern, "..x...x...x.x...", 17, pans=(WIDE_LEFT, WIDE_RIGHT))
     pads(pattern, 11, pans=WIDE_PANS)
-    melody(pattern, [BREAK[index]], BRIGHT_LEAD, 38, 14)
+    melody(pattern, [BREAK[index]], VOX, 42, 14)
     chip(pattern, "x.x.x.x.........", 10, octave=6, rows=range(0, BAR) if index else range(0, ROWS))
 

@@ -131,7 +131,7 @@ def scoop(pattern, row, channel, source, target, level):
     """Tone portamento from the sounding note to `target`, for as many rows as it takes."""
     ticks = math.ceil(abs(target - source) * 16 / PORTA_SPEED)
     rows = math.ceil(ticks / (SPEED - 1))
-    pattern.put(row, channel, target, 0, vol(min(64, level)), TONE_PORTA, PORTA_SPEED)
+    pattern.put(row, channel, target, 0, vol(min(64, level * VOICE_GAIN)), TONE_PORTA, PORTA_SPEED)
     for r in range(row + 1, row + rows):
         pattern.put(r, channel, effect=TONE_PORTA, parameter=0)
 
@@ -249,6 +249,7 @@ STAB_FAN = 0x10          # pan steps between a stab's voices
 STAB_GAIN = 0.72         # the stabs' levels against the pads': a stab is short and must speak
 
 
+BASS_TRIM = 0.85         # every bass line's level: the low end one part of the mix, not its bulk
 BASS_FLOOR = "C-2"       # the bass's lowest root (65 Hz): under it the kick has the floor to itself
 
 
@@ -260,6 +261,7 @@ def bassline(pattern, rhythm, level, rows=range(0, ROWS)):
     """Bass from a bar of sixteenths: r root, o octave, f fifth, F fifth an
     octave up, - holds, . lets go. A note on a kick's row is ducked and
     slides back up, so that the kick has its first 100 ms to itself."""
+    level *= BASS_TRIM
     sounding = False
     for row in rows:
         if row % STEP:
