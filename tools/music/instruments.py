@@ -30,9 +30,10 @@ RELEASE = 20000
 ECHO_VOLUME = 20
 CHIP_PAN = 0x38          # the chip left, across from the bell
 VOX_VIBRATO = (0, 24, 10, 22)   # the hook's voice: its vibrato comes sooner and deeper than the synth leads'
-# The hall's tail: after its key-off a note blooms no further and dies away
-# over HALL_TAIL_TICKS (0.57 s), the length of a small hall's reverberation.
-HALL_RELEASE = 2300
+# The hall's tail: after its key-off a note dies away by its fadeout, 40 dB
+# down in about half a second in openmpt123 (which takes the fadeout twice a
+# tick): a small hall's reverberation.
+HALL_RELEASE = 1400
 HALL_ENVELOPE = [(0, 32), (12, 64), (40, 50)]
 
 
