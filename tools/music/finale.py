@@ -5,7 +5,7 @@ from .harmony import chord_voicing
 from .layers import chip, hall, sub
 from .layout import (BAR, BASS, BASS_SYNTH, BEAT, BELL, BRIGHT_LEAD, VOX, CYMBALS, ECHO, ECHO_LEAD, EXTRA, HALF_BAR,
                      COUNTER_LINE, HIT, KICKS, LEAD, PADS, ROWS, WIDE_RIGHT, SNARES, STABS, STEP, SUB, SUB_SYNTH, VOICE)
-from .melodies import CLIMAX_SHIFT, CODA, CODA_END, COUNTER, HOOK, SEQUENCE
+from .melodies import CLIMAX_SHIFT, CODA, CODA_END, COUNTER, HOOK, SOLO
 from .writing import GATE, WIDE_PANS, bassline, gate, line, pad_voice_level, pads
 from .xm import note
 
@@ -14,11 +14,11 @@ CLIMAX_LEAD = 44         # the bright lead, one more for each order: it rises to
 TOP_LIFT = 2             # the lead rises by one an order up to this: the top is loud by its band
 CLIMAX_ECHO = 15
 CLIMAX_BASS = 44
-COUNTER_LEVEL = 30       # the voice's counter-melody under the re-harmonised hook
-COUNTER_PAN = 0x58
+COUNTER_LEVEL = 30       # the voice's counter-melody under the hook
+COUNTER_PAN = 0x40
 ARPEGGIO_LEVEL = 26      # the bell's sparkle in the last two orders
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two like the hook
-ARPEGGIO_PAN = 0xC8
+ARPEGGIO_PAN = 0xD8
 ARPEGGIO_OCTAVE = 1
 BACKBEAT_GAP = 0.45
 GATED_PADS = (18, 19, 21, 23)   # the gated pad's chord level, orders 21-24
@@ -80,14 +80,13 @@ def off_beat_toms(pattern, rows):
 
 
 def climax(pattern, order):
-    """Orders 19-24, E minor on the bright lead. The hook a tone up, whole
-    and plain, with the voice's counter-melody rising against it; then its
-    call in sequence, falling from the top of each chord, over the pads
-    chopped by a trance gate, the ride and the chip, and a bar where the
-    band drops out under the lead alone; then the hook again, its call
-    re-harmonised (A minor where it had C), the loudest and densest orders
-    of the song: a new counter-melody, the bell breaking the chords into
-    sixteenths, toms on the off-beats, a fill in threes into the last
+    """Orders 19-24, F sharp minor, a major third over the song's key, on
+    the vox. The hook once more, plainly, with the voice's counter-melody
+    rising against it; then the solo, one line of eight bars up to C#7,
+    over the pads chopped by a trance gate, the ride and the chip, a bar
+    where the band drops out under the lead alone, and at its peak the
+    loudest and densest orders of the song: the bell breaking the chords
+    into sixteenths, toms on the off-beats; a fill in threes into the last
     chord."""
     index = order - 19
     part, second = index // 2, index % 2
@@ -110,8 +109,8 @@ def climax(pattern, order):
 
     else:
         drums(pattern, CLIMAX_RIDE * (3 if last else 4), 1.2 - 0.15 * (part == 2))
-    if part != 1:
-        line(pattern, COUNTER_LINE, [COUNTER[part + second if part == 0 else 2 + second]], VOICE, COUNTER_LEVEL, pan=COUNTER_PAN)
+    if part == 0:
+        line(pattern, COUNTER_LINE, [COUNTER[second]], VOICE, COUNTER_LEVEL, pan=COUNTER_PAN)
     if part == 2:
         off_beat_toms(pattern, range(0, BAR + 16 if last else ROWS))
     bassline(pattern, CLIMAX_BASS_LINES[part], CLIMAX_BASS - 4 * (part == 2), rows=band)
@@ -124,9 +123,9 @@ def climax(pattern, order):
         gate(pattern, PADS + STABS, pad_voice_level(level, twin=True),
              rhythm=GATE + ("." * HALF_BAR if fill else GATE[:HALF_BAR // 2] + "." * (HALF_BAR // 2) if last else GATE))
         chip(pattern, "x-x-x-x-x-x-x-x-", 11 + 2 * part, rows=range(0, BAR if fill else 48 if last else ROWS))
-    tune = [SEQUENCE[second]] if part == 1 else [HOOK[second]]
+    tune = [HOOK[second]] if part == 0 else [SOLO[index - 2]]
     notes = line(pattern, LEAD, tune, VOX, CLIMAX_LEAD + min(index, TOP_LIFT),
-                 shift=0 if part == 1 else CLIMAX_SHIFT)
+                 shift=CLIMAX_SHIFT if part == 0 else 0)
     echo(pattern, notes, ECHO, CLIMAX_ECHO, ECHO_PANS, delay=DOTTED, last=48 if last else ROWS, widest=2)
     hall(pattern, notes, (CLIMAX_LEAD + min(index, TOP_LIFT)) * HALL_SHARE)
     if part == 2:
@@ -138,17 +137,17 @@ def climax(pattern, order):
 CODA_DOUBLE = CODA.rsplit(" ", 1)[0] + " -:1"
 CHORD_LEVEL = 14         # the wide pad's chord under the coda
 HIT_LEVEL = 13           # each of the six voices of the last hit
+FINAL_ROOT = CODA_END[:-1]   # the last chord's root, for the final hit's bass, sub and bell
 CODA_FILL = ("T.T.t.t.m.m.l...", "S...S...S.S.SS..")   # toms and snares into the final hit
 
 
 def outro(pattern, order):
-    """Orders 25-26: the last chord, E minor, struck by the whole band on
-    order 25 row 0 and held at full level for a bar under the lead's closing
-    phrase: the call once more, leaping onto the tonic; then the answer's
-    figure falls over C and reaches the leading tone over B (a cadence) while
-    the toms and snares run into the final hit on order 26 row 0: E minor on
-    six voices, the lead's E and the bell's, kick, clap and crash, dying away
-    by its own decay. The lead and the bass fall away under it; every voice
+    """Orders 25-26: the last chord, F sharp minor, struck by the whole band
+    on order 25 row 0 and held at full level for a bar under the lead's
+    closing phrase up the tonic chord; then over D and C#7 a rising flourish
+    in sixteenths while the toms and snares run into the final hit on order
+    26 row 0: F sharp minor on six voices, the lead's F sharp and the
+    bell's, the sub's, kick, clap and crash, dying away by its own decay. The lead and the bass fall away under it; every voice
     is silent by order 26 row 50."""
     if order == 25:
         drums(pattern, "k", 0.75)
@@ -170,16 +169,16 @@ def outro(pattern, order):
     drums(pattern, "k", 0.7)
     drums(pattern, "P", 0.6)
     drums(pattern, "c")
-    pattern.play(0, BASS, note("E-2"), BASS_SYNTH, 40)
+    pattern.play(0, BASS, note(FINAL_ROOT + "2"), BASS_SYNTH, 40)
     fall(pattern, BASS, 2, LET_GO, 48)
     pattern.off(LET_GO + 2, BASS)
     for octave, channels in ((0, PADS), (1, STABS)):
         for channel, pitch, pan in zip(channels, chord_voicing(order, 0, octave), WIDE_PANS):
             pattern.play(0, channel, pitch, HIT, HIT_LEVEL, pan)
-    pattern.play(0, SUB, note("E-1"), SUB_SYNTH, 32)
+    pattern.play(0, SUB, note(FINAL_ROOT + "1"), SUB_SYNTH, 32)
     fall(pattern, SUB, 2, LET_GO, 40)
     pattern.off(LET_GO + 2, SUB)
-    pattern.play(0, EXTRA, note("E-5"), HIT, HIT_LEVEL, 0xC0)
+    pattern.play(0, EXTRA, note(FINAL_ROOT + "5"), HIT, HIT_LEVEL, 0xC0)
     pattern.play(0, LEAD, note(CODA_END), BRIGHT_LEAD, 56)
     fall(pattern, LEAD, 1, LET_GO, 64)
     pattern.off(LET_GO + 2, LEAD)

@@ -29,11 +29,12 @@ PLAN = [
     "Dm/D | C#dim7/D", "Gm/D | Bbm/Db",                 # 13-15 the dark middle, half time over a pedal D:
     "Dm/D | C#dim7/D:8 A/C#:8",                         #     the diminished riff; B flat minor borrowed, its bass a semitone down
     "Bb:8 C:8 | A7",                                    # 16 the landing: a sweep up onto the dominant
-    "Dm:14 Bb:2 | Bb", "Gm7:10 C:6 | F:10 B7:6",       # 17-18 broken beat under the hook; F turns onto B7,
-    "Em:14 C:2 | C", "Am7:10 D:6 | G:10 B7:6",          #     E minor's dominant. 19-24 the climax: the hook
-    "Em:10 D:6 | C:10 B7:6", "Am:10 F:6 | B7sus4:8 B7:8",   # in E minor, its call in sequence, the hook
-    "Em:14 Am:2 | Am:10 D:6", "Am7:10 D:6 | G:10 B7:6",   #     re-harmonised (A minor for C), louder
-    "Em | C:8 B7:8", "Em | Em",                         # 25-26 the last chord, a flourish, the final hit
+    "Dm:14 Bb:2 | Bb", "Gm7:10 C:6 | F:10 C#7:6",      # 17-18 broken beat under the hook; F turns onto C#7
+                                                        #     (F is its E sharp): F sharp minor's dominant
+    "F#m:14 D:2 | D", "Bm7:10 E:6 | A:10 C#7:6",        # 19-20 the climax a major third up: the hook
+    "F#m:10 E:6 | D:10 C#7:6", "Bm:10 G:6 | C#7sus4:8 C#7:8",   # 21-24 the solo, eight bars, G the
+    "F#m:14 D:2 | D:10 E:6", "Bm7:10 E:6 | A:10 C#7:6",         #     Neapolitan
+    "F#m | D:8 C#7:8", "F#m | F#m",                     # 25-26 the last chord, a flourish, the final hit
 ]
 
 

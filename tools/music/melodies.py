@@ -52,25 +52,27 @@ RIFF_CELLS = {   # a bar of the riff over each chord: sixteenths
 # The landing: the lead holds and a sweep rises under it onto the dominant.
 LANDING = "-:2 F5:6 E5:2 D5:2 C5:4 -:2 A5:6 -:3 C#6:3 E6:2"
 # The broken beat carries the hook whole, its answer turned at the end onto
-# B7 (A, D sharp) for E minor.
-BREAK = [HOOK[0], "-:2 Bb5:3 A5:3~ G5:2 C6:4^ E6:2 F6:4 -:2 E6:2 C6:3 A5:3 D#6:2"]
-# The climax in E minor: the hook a tone up, plainly (HOOK and CLIMAX_SHIFT);
-# between its two statements its call in sequence, falling from the top of
-# each chord, the second time from a new top note, C7.
-CLIMAX_SHIFT = 2
-SEQUENCE = [
-    "-:2 G6:3 F#6:3 E6:2 D6:4 E6:2 -:2 E6:3 D6:3 C6:2 B5:4 -:2",
-    "-:2 C7:3 B6:3 A6:2 G6:4 A6:2 -:2 B6:3 A6:3 F#6:2 D#6:4 F#6:2",
+# C#7 (G sharp, E sharp) for F sharp minor.
+BREAK = [HOOK[0], "-:2 Bb5:3 A5:3~ G5:2 C6:4^ E6:2 F6:4 -:2 E6:2 C6:3 G#5:3 F6:2"]
+# The climax in F sharp minor, a major third over D minor: the hook once,
+# plainly, then one long line of eight bars, the solo: up an octave from C#6
+# to C#7 at its peak, bent into its long notes, glides, grace notes a
+# sixteenth before the beat, a blue C over D falling chromatically, a run
+# down through D sharp onto the dominant's E sharp.
+CLIMAX_SHIFT = 4
+SOLO = [
+    "-:2 C#6:1 F#6:4^ A6:3 G#6:3 B6:3~ -:1 A6:3 F#6:2 C7:1 B6:1 A6:2 G#6:3 F6:2 G#6:1",
+    "-:2 D6:1 F#6:2 B6:5^ A6:3 G6:2 D6:1 -:1 F#6:2 G#6:1 F#6:2 E6:1 D#6:1 F6:3 G#6:3 B6:2",
+    "-:2 C#6:1 C#7:7^ B6:3 A6:1 F#6:2 A6:3 G6:1 F#6:2 E6:1 F#6:3 -:1 G#6:2 B6:3",
+    "-:1 A6:1 B6:5~ A6:2 F#6:1 G#6:3 E6:3 -:1 C#6:2 E6:3 G#6:2 A6:2 G#6:3 F6:3",
 ]
 # The counter-melody under the re-harmonised hook: long notes that move
 # where the hook holds, rising against its fall.
 COUNTER = [
-    "B4:6 G4:8 C5:10 E5:8",
-    "C5:10 A4:6 B4:10 A4:6",
-    "E5:6 G5:8 A5:12 F#5:6",
-    "A5:10 F#5:6 G5:10 F#5:6",
+    "C#5:6 A4:8 D5:10 F#5:8",
+    "D5:10 B4:6 C#5:10 B4:6",
 ]
 # The coda over the last chord: up the tonic chord, a fall, and a rising
 # flourish up the dominant in sixteenths onto the final hit's E.
-CODA = "-:2 B5:2 E6:3 G6:3 B6:6 -:2 A6:2 G6:2 E6:2 A4:1 B4:1 D#5:1 F#5:1 A5:1 B5:1 C6:1 D#6:1"
-CODA_END = "E-6"
+CODA = "-:2 C#6:2 F#6:3 A6:3 C#7:6 -:2 B6:2 A6:2 F#6:2 B4:1 C#5:1 F5:1 G#5:1 B5:1 C#6:1 D6:1 F6:1"
+CODA_END = "F#6"

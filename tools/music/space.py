@@ -4,7 +4,7 @@ melody note and rings on after it, as a room would) and the chip voice of
 the arpeggio. Synthesised loops, tuned like the others."""
 import math
 
-from .dsp import clip16, harmonics, normalised, scattered_phases
+from .dsp import clip16, harmonics, normalised, quiet_index, scattered_phases
 from .synths import FULL_SCALE, MIDDLE_C, PAD_SEED, RATE, c4_rate, centred, loop_length, supersaw
 
 SUB_CYCLES = 4           # periods of middle C in the sub's loop: a plain wave needs no more
@@ -86,7 +86,8 @@ def vox_wave():
     mixed = [a + (b - a) * t for a, b, t in zip(shapes[0], shapes[1], turn)]
     top = max(abs(v) for v in mixed)
     wave = without_drift([math.tanh(VOX_DRIVE * v / top) for v in mixed])
-    return normalised(wave, FULL_SCALE * 0.9, clip16), c4_rate(length, VOX_CYCLES)
+    start = quiet_index(wave)   # the loop starts where the wave is quietest, not on a saw's edge
+    return normalised(wave[start:] + wave[:start], FULL_SCALE * 0.9, clip16), c4_rate(length, VOX_CYCLES)
 
 
 DRIFT_BINS = 12          # the loop's slowest components (up to 16 Hz) that clipping a changing vowel leaves
