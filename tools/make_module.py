@@ -3,8 +3,8 @@
 
 "Talix": a synth-pop tune in D minor at 121 BPM on a syncopated hook, from
 a swung opening through a dark half-time middle and a broken beat to a
-climax in E minor that develops the hook, ending on an E minor chord held
-at full level and one last hit that dies away by its own decay. Speed 3: eight rows are
+climax in F sharp minor that opens into a solo, ending on an F sharp minor
+chord held at full level and one last hit that dies away by its own decay. Speed 3: eight rows are
 one beat, a sixteenth note is two rows, and a pattern of 64 rows is two bars
 of 4/4; every order has a pattern of its own. The demo takes its cues from
 the playing position, so the timing layout is fixed: no speed, tempo, break,

@@ -1,4 +1,4 @@
-"""The climax in E minor, the final hit and the coda."""
+"""The climax in F sharp minor, the final hit and the coda."""
 from .arrangement import DOTTED, ECHO_PANS, HALL_SHARE
 from .effects import crescendo, drums, echo, fall, rubs, sounding
 from .harmony import chord_voicing

@@ -1,5 +1,5 @@
 """The song's middle: the dark scene in half time over a pedal, the landing
-and the broken beat that modulates to E minor."""
+and the broken beat that turns to F sharp minor."""
 from .arrangement import melody
 from .effects import crescendo, drums, reverse_swell
 from .layers import chip, riff, sub, sweep
@@ -64,9 +64,9 @@ BROKEN_BASS = "r..r..o..r..r.o."
 def broken(pattern, order):
     """Orders 17-18, the broken beat: the kick and snare off the grid, the
     hats accented in threes across the beat, a bass riff in dotted eighths,
-    stabs on the off-beats; the lead breaks the hook into sixteenths that
-    all fall off the beat, and the chords fall through C onto B7, the
-    dominant of E minor; a reversed cymbal into the climax."""
+    stabs on the off-beats; the vox states the hook whole, its last chord
+    turned from A7 to C#7 (the F before it is its E sharp), the dominant of
+    F sharp minor; a reversed cymbal into the climax."""
     index = order - 17
     drums(pattern, BROKEN_KICK[0] + BROKEN_KICK[1][:24 if index else BAR], 0.9)
     drums(pattern, BROKEN_SNARE[0] + BROKEN_SNARE[1][:24 if index else 32], 0.85)
