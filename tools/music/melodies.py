@@ -66,7 +66,7 @@ SOLO = [
     "-:2 C#6:1 C#7:7^ B6:3 A6:1 F#6:2 A6:3 G6:1 F#6:2 E6:1 F#6:3 -:1 G#6:2 B6:3",
     "-:1 A6:1 B6:5~ A6:2 F#6:1 G#6:3 E6:3 -:1 C#6:2 E6:3 G#6:2 A6:2 G#6:3 F6:3",
 ]
-# The counter-melody under the re-harmonised hook: long notes that move
+# The counter-melody under the hook in F sharp minor: long notes that move
 # where the hook holds, rising against its fall.
 COUNTER = [
     "C#5:6 A4:8 D5:10 F#5:8",
