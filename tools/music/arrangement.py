@@ -2,7 +2,7 @@
 the climb and the chorus."""
 from .effects import crescendo, drums, echo, echo_throw, reverse_swell
 from .layers import chip, hall, sub
-from .layout import (BELL, VOX, CYMBALS, ECHO, EXTRA, HATS, LEAD, LEAD_SYNTH, RIDE, ROWS, SNARES, SOLO_LEAD, WIDE_LEFT,
+from .layout import (BELL, VOX, CYMBALS, ECHO, EXTRA, HATS, LEAD, LEAD_SYNTH, RIDE, ROWS, SNARES, WIDE_LEFT,
                      WIDE_RIGHT)
 from .melodies import CLIMB, DROP_HOOK, HOOK, INTRO_BELL, VERSE
 from .writing import WIDE_PANS, bassline, line, pads, stabs
@@ -86,7 +86,7 @@ def verse(pattern, order):
     bassline(pattern, VERSE_BASS, 46 * HELD_BACK)
     sub(pattern, 12)
     pads(pattern, 8 + index, twin=index != 1, pans=WIDE_PANS)
-    melody(pattern, [VERSE[index]], SOLO_LEAD, 54 * HELD_BACK, 20 * HELD_BACK)
+    melody(pattern, [VERSE[index]], VOX, 50 * HELD_BACK, 18 * HELD_BACK)
     if index >= 2:
         chip(pattern, "..x-..x-..x-.x-.", 10 + 2 * index)
     if index == 1:

@@ -8,14 +8,14 @@ from .dsp import clip16, harmonics, normalised, quiet_index, scattered_phases
 from .synths import FULL_SCALE, MIDDLE_C, PAD_SEED, RATE, c4_rate, centred, loop_length, supersaw
 
 SUB_CYCLES = 4           # periods of middle C in the sub's loop: a plain wave needs no more
-SUB_TONE = (1.0, 0.22, 0.07)   # fundamental, octave and twelfth: weight, and a pitch small speakers show
+SUB_TONE = (1.0, 0.3, 0.12, 0.05)   # fundamental, octave, twelfth, double octave: weight, and a pitch small speakers show
 
 
 def sub_wave():
     """The sub: a sine with a touch of its octave and twelfth, played in the
     octave from C-1 (33 to 62 Hz), under the bass."""
     length = loop_length(SUB_CYCLES, 0)
-    wave = centred(harmonics(length, SUB_CYCLES, SUB_TONE, phases=(0.0, 0.25, 0.5)))
+    wave = centred(harmonics(length, SUB_CYCLES, SUB_TONE, phases=(0.0, 0.25, 0.5, 0.75)))
     return normalised(wave, FULL_SCALE, clip16), c4_rate(length, SUB_CYCLES)
 
 
