@@ -12,8 +12,8 @@ SUB_TONE = (1.0, 0.3, 0.12, 0.05)   # fundamental, octave, twelfth, double octav
 
 
 def sub_wave():
-    """The sub: a sine with a touch of its octave and twelfth, played in the
-    octave from C-1 (33 to 62 Hz), under the bass."""
+    """The sub: a sine with a touch of its octave, twelfth and double
+    octave, played in the octave from C-1 (33 to 62 Hz), under the bass."""
     length = loop_length(SUB_CYCLES, 0)
     wave = centred(harmonics(length, SUB_CYCLES, SUB_TONE, phases=(0.0, 0.25, 0.5, 0.75)))
     return normalised(wave, FULL_SCALE, clip16), c4_rate(length, SUB_CYCLES)
