@@ -46,7 +46,7 @@ KICK_BEATER_LEVEL = 1.4      # ...at this level against the layer's punch (the f
 KICK_BEATER_LEAD = 0.006     # ...and leads the bodies by this many seconds: the click is heard first,
                              # and its crest does not fall on theirs
 KICK_RENDERED_LEVEL = 0.5    # the rendered kick under the punch
-KICK_ONSET = 0.0006          # s over which a kick rises from silence: opening on a step, it ticks
+KICK_ONSET = 0.0006          # s over which a kick, a snare or a clap rises from silence: opening on a step, it ticks
 KICK_BEATER_SEED = 37
 
 
@@ -98,7 +98,8 @@ def kick_wave():
 
 
 def opened(values, rate):
-    """A hit that rises from 0 over KICK_ONSET instead of starting on a step."""
+    """A hit that rises from 0 over KICK_ONSET instead of starting on a step
+    (a click on every stroke)."""
     frames = max(1, int(KICK_ONSET * rate))
     return [v * min(1.0, i / frames) for i, v in enumerate(values)]
 
@@ -153,7 +154,8 @@ def backbeat(hit, rate, seed, presence_gain=PRESENCE_GAIN):
     presence = highpass(lowpass(layered, high, rate), low, rate)
     layered = mixed(layered, [presence_gain * v for v in presence])
     dense = saturate(normalised(layered, 1.0, float), BACKBEAT_DRIVE)
-    return normalised(faded(room(dense, rate, ROOM_SECONDS, ROOM_DECAY, ROOM_WET), rate, 0.1), FULL_SCALE, clip16)
+    return normalised(opened(faded(room(dense, rate, ROOM_SECONDS, ROOM_DECAY, ROOM_WET), rate, 0.1), rate),
+                      FULL_SCALE, clip16)
 
 
 def snare_wave():

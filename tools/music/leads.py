@@ -73,6 +73,7 @@ def lead_tone(voices, pulse, pulse_level, brightness, length, rate):
 # this time constant), so that a line speaks at each note and then sings,
 # neither dull nor piercing on its held notes.
 ATTACK_SECONDS = 0.25
+ONSET_FRAMES = 32        # a note's first frames rise from 0 (1 ms at LEAD_RATE): no click at its start
 CLOSING = 0.08           # s
 
 
@@ -99,6 +100,8 @@ def lead(voices, pulse, pulse_level, drive, brightness, peak=LEAD_PEAK, opening=
             attack.append(math.tanh(drive * (mix * bright[at] + (1 - mix) * steady[at]) / top))
     mean = sum(loop) / len(loop)   # soft clipping leaves the loop off centre: no DC under every note
     wave = [v - mean for v in attack + loop[start:] + loop[:start]]
+    if attack:   # the attack starts wherever the bright tone is: it rises from 0, not on a step
+        wave = [v * min(1.0, i / ONSET_FRAMES) for i, v in enumerate(wave[:ONSET_FRAMES])] + wave[ONSET_FRAMES:]
     scale = peak / max(abs(v) for v in wave)
     return [clip16(v * scale) for v in wave], len(attack), length, c4_rate(length, LOOP_CYCLES)
 

@@ -16,7 +16,8 @@ def sub_wave():
     octave, played in the octave from C-1 (33 to 62 Hz), under the bass."""
     length = loop_length(SUB_CYCLES, 0)
     wave = centred(harmonics(length, SUB_CYCLES, SUB_TONE, phases=(0.0, 0.25, 0.5, 0.75)))
-    return normalised(wave, FULL_SCALE, clip16), c4_rate(length, SUB_CYCLES)
+    start = quiet_index(wave)   # the loop is the whole wave: it starts at its quietest frame, not on a step
+    return normalised(wave[start:] + wave[:start], FULL_SCALE, clip16), c4_rate(length, SUB_CYCLES)
 
 
 HALL_CYCLES = 130        # as the pad's: a half-second loop in which seven voices drift apart
