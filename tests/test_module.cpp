@@ -19,8 +19,8 @@ TEST(Module, HeaderAndLayout)
     EXPECT_EQ(0x0104u, xm.version);
     EXPECT_EQ(276u, xm.headerSize);
     EXPECT_EQ(27u, xm.songLength);
-    EXPECT_EQ(15u, xm.restart);
-    EXPECT_EQ(16u, xm.channels);
+    EXPECT_EQ(17u, xm.restart);
+    EXPECT_EQ(21u, xm.channels);
     EXPECT_EQ(27u, xm.patterns);
     EXPECT_EQ(1u, xm.flags);
     EXPECT_EQ(3u, xm.speed);
@@ -32,7 +32,7 @@ TEST(Module, HeaderAndLayout)
         EXPECT_EQ(64u, xm.patternRows[p]) << "pattern " << p;
         EXPECT_EQ(64u * xm.channels, xm.patternCells[p].size()) << "pattern " << p;
     }
-    EXPECT_LE(ModuleData.size, 1024u * 1024u);  // 16-bit samples at rates that keep their highs, within 1 MiB
+    EXPECT_LE(ModuleData.size, 2u * 1024u * 1024u);  // 16-bit samples at rates that keep their highs, within 2 MiB
 }
 
 TEST(Module, EverySampleHoldsWholeFramesAndLoopsInsideItself)

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Compose the demo's tune and write it as assets/module.xm.
 
-"Talix": a driving synth-pop tune in D minor at 121 BPM that lifts a whole
-tone to E minor for its last chorus, eight orders long, and ends on an
-E minor chord held at full level under the hook's head, then one last hit
-of the whole band that dies away by its own decay. Speed 3: eight rows are
+"Talix": a synth-pop tune in D minor at 121 BPM on a syncopated hook, from
+a swung opening through a dark half-time middle and a broken beat to a
+climax in F sharp minor that opens into a solo, ending on an F sharp minor
+chord held at full level and one last hit that dies away by its own decay. Speed 3: eight rows are
 one beat, a sixteenth note is two rows, and a pattern of 64 rows is two bars
 of 4/4; every order has a pattern of its own. The demo takes its cues from
 the playing position, so the timing layout is fixed: no speed, tempo, break,
@@ -19,6 +19,7 @@ writer. docs/music.md describes the tune.
 
 Usage: make_module.py [OUT.xm]   (defaults to assets/module.xm beside this folder)
 """
+import argparse
 import os
 import sys
 
@@ -30,9 +31,19 @@ from music.song import compose  # noqa: E402
 from music.xm import write_module  # noqa: E402
 
 
-def main(argv):
+def arguments(argv):
+    """The output path from the command line; --help prints the usage and exits."""
     here = os.path.dirname(os.path.abspath(__file__))
-    out_path = argv[1] if len(argv) > 1 else os.path.join(here, "..", "assets", "module.xm")
+    parser = argparse.ArgumentParser(
+        prog="make_module.py",
+        description="Compose the demo's tune and write it as an XM module, byte for byte the same on every run.")
+    parser.add_argument("out", nargs="?", metavar="OUT.xm", default=os.path.join(here, "..", "assets", "module.xm"),
+                        help="where to write the module (default: assets/module.xm)")
+    return parser.parse_args(argv[1:]).out
+
+
+def main(argv):
+    out_path = arguments(argv)
     kit = instruments()
     by_number = [None] * len(ORDERS)
     for pattern in compose(kit):

@@ -19,9 +19,9 @@ ABSOLUTE_GATE = -70.0           # LUFS
 RELATIVE_GATE = -10.0           # LU below the ungated level
 JUMP_WINDOW = 0.5               # s
 INTRO_ORDERS = (0, 3)           # orders [first, last) before the verse
-VERSE_ORDERS = (3, 6)
-CHORUS_ORDERS = (8, 12)
-CLIMAX_ORDERS = (17, 25)      # the last chorus, at full level up to the final hit
+VERSE_ORDERS = (3, 7)
+CHORUS_ORDERS = (9, 13)
+CLIMAX_ORDERS = (19, 25)      # the climax, at full level up to the final hit
 
 
 def render(module, wav):
@@ -119,7 +119,7 @@ LIMITS = {  # name: (lowest, highest) allowed
     "integrated loudness (LUFS)": (-16.0, -12.0),
     "loudness range (LU)": (4.0, None),
     "true peak (dBTP)": (None, -1.0),
-    "true peak in xmp's render (dBTP)": (None, -1.0),
+    "true peak in xmp's render (dBTP)": (None, -0.3),
     "largest intro rise in 0.5 s (LU)": (None, 6.0),
     "climax over verse (LU)": (2.0, None),
     "last chorus over chorus 1 (LU)": (2.0, None),

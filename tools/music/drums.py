@@ -46,6 +46,7 @@ KICK_BEATER_LEVEL = 1.4      # ...at this level against the layer's punch (the f
 KICK_BEATER_LEAD = 0.006     # ...and leads the bodies by this many seconds: the click is heard first,
                              # and its crest does not fall on theirs
 KICK_RENDERED_LEVEL = 0.5    # the rendered kick under the punch
+KICK_ONSET = 0.0006          # s over which a kick, a snare or a clap rises from silence: opening on a step, it ticks
 KICK_BEATER_SEED = 37
 
 
@@ -76,7 +77,7 @@ def kick_layer_wave():
     late = [0.0] * int(KICK_BEATER_LEAD * rate)
     layer = mixed(late + kick_body(rate), late + [KICK_PUNCH_LEVEL * v for v in punch],
                   [KICK_RENDERED_LEVEL * v / top for v in rendered_kick], beater(rate))
-    return normalised(faded(layer, rate, 0.02), KICK_SCALE, clip16), rate
+    return normalised(opened(faded(layer, rate, 0.02), rate), KICK_SCALE, clip16), rate
 
 
 def kick_wave():
@@ -93,7 +94,14 @@ def kick_wave():
     snap_top = max(abs(v) for v in snap)
     kick = mixed(body, [KICK_CLICK * v / top for v in click[:len(body)]], beater(rate),
                  [KICK_SNAP * v / snap_top * math.exp(-i / (KICK_SNAP_SECONDS * rate)) for i, v in enumerate(snap)])
-    return normalised(faded(kick, rate, 0.02), KICK_SCALE, clip16), rate
+    return normalised(opened(faded(kick, rate, 0.02), rate), KICK_SCALE, clip16), rate
+
+
+def opened(values, rate):
+    """A hit that rises from 0 over KICK_ONSET instead of starting on a step
+    (a click on every stroke)."""
+    frames = max(1, int(KICK_ONSET * rate))
+    return [v * min(1.0, i / frames) for i, v in enumerate(values)]
 
 
 def rendered(name, seconds=None, fade=0.01, gain=1.0):
@@ -146,7 +154,8 @@ def backbeat(hit, rate, seed, presence_gain=PRESENCE_GAIN):
     presence = highpass(lowpass(layered, high, rate), low, rate)
     layered = mixed(layered, [presence_gain * v for v in presence])
     dense = saturate(normalised(layered, 1.0, float), BACKBEAT_DRIVE)
-    return normalised(faded(room(dense, rate, ROOM_SECONDS, ROOM_DECAY, ROOM_WET), rate, 0.1), FULL_SCALE, clip16)
+    return normalised(opened(faded(room(dense, rate, ROOM_SECONDS, ROOM_DECAY, ROOM_WET), rate, 0.1), rate),
+                      FULL_SCALE, clip16)
 
 
 def snare_wave():

@@ -14,10 +14,10 @@ DRUM_SOUNDS = {  # character: (channel, instrument, note, volume)
     "k": (KICKS, KICK, "C-4", 64), "b": (KICKS, KICK, "C-4", 64), "q": (KICKS, KICK, "C-4", 46),
     "T": (KICKS, TOM, "C-5", 34), "t": (KICKS, TOM, "G-4", 36), "m": (KICKS, TOM, "D-4", 38),
     "l": (KICKS, TOM, "A-3", 40), "f": (KICKS, TOM, "F-3", 42),
-    "s": (SNARES, SNARE, "C-4", 58), "S": (SNARES, SNARE, "C-4", 52), "r": (SNARES, SNARE, "C-4", 18),
-    "p": (SNARES, CLAP, "C-4", 52), "P": (SNARES, CLAP, "C-4", 62),
-    "h": (HATS, HAT, "C-4", 52), "g": (HATS, HAT, "C-4", 34),
-    "o": (HATS, OPEN_HAT, "C-4", 46), "O": (RIDE, OPEN_HAT, "C-4", 34),
+    "s": (SNARES, SNARE, "C-4", 62), "S": (SNARES, SNARE, "C-4", 56), "r": (SNARES, SNARE, "C-4", 20),
+    "p": (SNARES, CLAP, "C-4", 58), "P": (SNARES, CLAP, "C-4", 64),
+    "h": (HATS, HAT, "C-4", 58), "g": (HATS, HAT, "C-4", 38),
+    "o": (HATS, OPEN_HAT, "C-4", 50), "O": (RIDE, OPEN_HAT, "C-4", 34),
     "c": (CYMBALS, CRASH, "C-4", 44), "X": (CYMBALS, CRASH, "C-4", 40), "C": (CYMBALS, CRASH, "C-4", 40),
     "R": (RIDE, RIDE_CYMBAL, "C-4", 34), "u": (RIDE, RIDE_CYMBAL, "C-4", 20),
     "z": (RIDE, SHAKER, "C-4", 30), "j": (RIDE, TAMBOURINE, "C-4", 30),
@@ -76,11 +76,6 @@ def crescendo(pattern, channel, rows, start, end, accent=1.0):
     for i, row in enumerate(rows):
         level = max(1, start) * (end / max(1, start)) ** (i / max(1, len(rows) - 1))
         pattern.cells[row][channel][2] = vol(min(64, level * (accent if row % BEAT == 0 else 1.0)))
-
-
-def swell(pattern, first, last, peak=40):
-    """A rising wash of cymbal into row `last`, where the next crash takes over."""
-    reverse_swell(pattern, CYMBALS, first, last, peak)
 
 
 def echo_throw(pattern, notes, delay, level, pans, channel=EXTRA, instrument=BELL, fade=0.6, spacing=0):

@@ -1,29 +1,47 @@
 """The chord plan and the voicing of every chord."""
-from .layout import BAR, HALF_BAR, ROWS
+from .layout import BAR, ROWS
 from .xm import note
 
 PITCH_CLASSES = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
-CHORD_SHAPES = {"": (0, 4, 7), "m": (0, 3, 7), "sus4": (0, 5, 7)}
+# Sevenths are voiced over three channels without their fifth; a diminished
+# seventh keeps its root, third and seventh. No major seventh: its root and
+# seventh held together rub a semitone.
+CHORD_SHAPES = {"": (0, 4, 7), "m": (0, 3, 7), "sus4": (0, 5, 7), "7": (0, 4, 7, 10), "m7": (0, 3, 7, 10),
+                "dim7": (0, 3, 6, 9), "7sus4": (0, 5, 7, 10)}
+SEVENTH_VOICED = (0, 1, 3)   # indices into a four-note shape: root, third, seventh
+# A diminished seventh is voiced without its root: over the pedal a root
+# held a semitone under it would rub.
+DIMINISHED_VOICED = (1, 2, 3)
 
-# One string per order: two bars split by "|"; a bar of two chords changes at its half.
+# One string per order: two bars split by "|". A bar of one chord holds it; a
+# bar of several without lengths splits evenly; "Gm7:10 C:6" gives each its
+# sixteenths, so that a chord may land on an off-beat (a push). "Bb/D" is B
+# flat over D in the bass: a pedal or a line in the bass under moving chords.
 PLAN = [
-    "Dm | Bb",          # 0  intro: pads out of silence, the hook's call on a bell
-    "Gm | Asus4 A",     # 1  intro: kick, bass and hats come in; a snare build and a swell
-    "Dm | Bb",          # 2  the drop: the hook's call on the full beat
-    "Dm | C", "Bb | A", "Bb | C",                       # 3-5   verse
-    "Gm | Bb", "F | Asus4 A",                           # 6-7   breakdown (no kick, no hats) and its build
-    "Dm | Bb", "F | C", "Dm | Bb", "Gm | Asus4 A",      # 8-11  chorus: call, answer, call, second answer
-    "Bb | F", "Gm | Dm",                                # 12-13 bridge: the song's deepest drop
-    "Bb | C",                                           # 14    the way back
-    "Dm | Dm", "Bb | B",                                # 15-16 break and riser
-    "Em | C", "G | D", "Em | C", "Am | Bsus4 B",        # 17-20 last chorus, in E minor: the hook
-    "Em | C", "G | D", "Em | C", "Am | Bsus4 B",        # 21-24 and its payoff, a new answer
-    "Em | C B", "Em | Em",                              # 25-26 the last chord, a cadence, the final hit
+    "Dm:14 Bb:2 | Bb",                                  # 0  intro: the hook's harmony, pushed, on a music box
+    "Gm7:10 C:6 | F:10 A7:6",                           # 1
+    "Dm:14 Bb:2 | Bb:10 C:6",                           # 2  the drop
+    "Dm | Dm/C", "Bb | A7", "Dm | Dm/C",                # 3-6 verse, swung: a line cliche down to the dominant,
+    "Bb:8 G/B:8 | Eb:8 A7:8",                           #     then the Neapolitan E flat onto it
+    "Bb:8 C:8 | Dm:8 E:8", "F:8 G:8 | A7sus4:8 A7:8",  # 7-8 the climb: the bass rises by step a chord a beat
+    "Dm:14 Bb:2 | Bb", "Gm7:10 C:6 | F:10 A7:6",        # 9-12 chorus: the hook, its chords pushed ahead of
+    "Dm:14 Bb:2 | Bb:8 E7:8", "Gm:10 Eb:6 | A7sus4:8 A7:8",   # the bar; a secondary dominant, the Neapolitan
+    "Dm/D | C#dim7/D", "Gm/D | Bbm/Db",                 # 13-15 the dark middle, half time over a pedal D:
+    "Dm/D | C#dim7/D:8 A/C#:8",                         #     the diminished riff; B flat minor borrowed, its bass a semitone down
+    "Bb:8 C:8 | A7",                                    # 16 the landing: a sweep up onto the dominant
+    "Dm:14 Bb:2 | Bb", "Gm7:10 C:6 | F:10 C#7:6",      # 17-18 broken beat under the hook; F turns onto C#7
+                                                        #     (F is its E sharp): F sharp minor's dominant
+    "F#m:14 D:2 | D", "Bm7:10 E:6 | A:10 C#7:6",        # 19-20 the climax a major third up: the hook
+    "F#m:10 E:6 | D:10 C#7:6", "Bm:10 G:6 | C#7sus4:8 C#7:8",   # 21-24 the solo, eight bars, G the
+    "F#m:14 D:2 | D:10 E:6", "Bm7:10 E:6 | A:10 C#7:6",         #     Neapolitan
+    "F#m | D:8 C#7:8", "F#m | F#m",                     # 25-26 the last chord, a flourish, the final hit
 ]
 
 
 def parse_chord(name):
-    """'Bb', 'F#m', 'Asus4' to (root pitch class, intervals above the root)."""
+    """'Bb', 'F#m', 'A7sus4', 'C#dim7/D' to (root pitch class, intervals above
+    the root); a bass under a slash is bass_class's."""
+    name = name.split("/")[0]
     root, rest = PITCH_CLASSES[name[0]], name[1:]
     if rest[:1] in ("#", "b"):
         root += 1 if rest[0] == "#" else -1
@@ -31,16 +49,48 @@ def parse_chord(name):
     return root % 12, CHORD_SHAPES[rest]
 
 
+def bass_class(name):
+    """The pitch class in the bass: the slash's note, or the root."""
+    if "/" in name:
+        return parse_chord(name.split("/")[1])[0]
+    return parse_chord(name)[0]
+
+
+def bar_chords(order, bar):
+    """[(chord, first sixteenth, sixteenths)] of one bar of an order."""
+    tokens = PLAN[order].split("|")[bar].split()
+    if all(":" in t for t in tokens):
+        lengths = [int(t.split(":")[1]) for t in tokens]
+        names = [t.split(":")[0] for t in tokens]
+    else:
+        names = tokens
+        lengths = [BAR // STEP_ROWS // len(tokens)] * len(tokens)
+    if sum(lengths) != BAR // STEP_ROWS:
+        raise ValueError("order %d bar %d: chords do not fill the bar" % (order, bar))
+    out, at = [], 0
+    for name, length in zip(names, lengths):
+        out.append((name, at, length))
+        at += length
+    return out
+
+
+STEP_ROWS = 2            # rows in a sixteenth
+
+
 def chord_name(order, row):
     """The chord written for a row of an order."""
-    bar = PLAN[order].split("|")[row // BAR].split()
-    return bar[0] if len(bar) == 1 else bar[(row % BAR) // HALF_BAR]
+    slot = (row % BAR) // STEP_ROWS
+    for name, first, length in bar_chords(order, row // BAR):
+        if first <= slot < first + length:
+            return name
+    raise ValueError("order %d row %d: no chord" % (order, row))
 
 
 def chord_tones(order, row):
-    """Pitch classes of the chord at a row."""
-    root, shape = parse_chord(chord_name(order, row))
-    return {(root + interval) % 12 for interval in shape}
+    """Pitch classes of the chord at a row, its bass among them."""
+    name = chord_name(order, row)
+    root, shape = parse_chord(name)
+    return {(root + interval) % 12 for interval in shape} | {bass_class(name)}
 
 
 def lowest(tone, floor):
@@ -49,8 +99,8 @@ def lowest(tone, floor):
 
 
 def root_note(order, row, floor):
-    """The chord's root as a note number at or above `floor`."""
-    return lowest(parse_chord(chord_name(order, row))[0], floor)
+    """The chord's bass (its root, or the note under its slash) as a note number at or above `floor`."""
+    return lowest(bass_class(chord_name(order, row)), floor)
 
 
 # Open voicing: every chord is spread over three voices (a channel each): the
@@ -67,6 +117,7 @@ TOP_VOICE = note("E-5")
 VOICING_CENTRE = note("D-4")
 CENTRE_PULL = 0.3        # semitones of movement one semitone off the centre is worth
 THIRD_BELOW = 6.0        # semitones of movement a third in the lowest voice is worth
+SEVENTH_BELOW = 24.0     # and a seventh there: a tritone over it on every beat
 SPREAD = 13              # semitones at least from the lowest voice to the top one
 
 
@@ -77,9 +128,11 @@ def pitch_class(number):
 
 def voicings(name):
     """Every open voicing (lowest, middle, top) of a chord."""
-    root, triad = parse_chord(name)
+    root, shape = parse_chord(name)
+    picked = DIMINISHED_VOICED if shape == CHORD_SHAPES["dim7"] else SEVENTH_VOICED
+    triad = shape if len(shape) == 3 else tuple(shape[i] for i in picked)
     tones = {(root + interval) % 12 for interval in triad}
-    needed = tones if triad != CHORD_SHAPES["sus4"] else {root, (root + 7) % 12}
+    needed = tones if shape != CHORD_SHAPES["sus4"] else {root, (root + 7) % 12}
     out = []
     for low in range(LOWEST_VOICE, LOWEST_VOICE + 12):
         for middle in range(low + 5, low + 13):
@@ -101,11 +154,13 @@ def voice_leading():
             if name != held:
                 root, triad = parse_chord(name)
                 third = (root + triad[1]) % 12
+                seventh = (root + triad[3]) % 12 if len(triad) == 4 else None
 
                 def cost(notes):
                     moved = 0 if previous is None else sum(abs(a - b) for a, b in zip(notes, previous))
                     return (moved + CENTRE_PULL * abs(sum(notes) / 3 - VOICING_CENTRE)
-                            + THIRD_BELOW * (pitch_class(notes[0]) == third and triad != CHORD_SHAPES["sus4"]))
+                            + THIRD_BELOW * (pitch_class(notes[0]) == third and triad != CHORD_SHAPES["sus4"])
+                            + SEVENTH_BELOW * (pitch_class(notes[0]) == seventh))
                 choice = min(voicings(name), key=cost)
                 previous, held = choice, name
             rows.append(choice)

@@ -10,10 +10,11 @@ from .drums import (clap_wave, crash_wave, hat_wave, kick_layer_wave, kick_wave,
 from .dsp import tuning
 from .sampled import airy_wave, voice_wave
 from .leads import bright_lead_wave, echo_lead_wave, lead_wave, pulse_lead_wave
-from .synths import bass_wave, bell_wave, pad_right_wave, pad_wave, stab_wave
+from .space import chip_wave, hall_wave, sub_wave, vox_wave
+from .synths import bass_wave, bell_wave, hit_wave, pad_right_wave, pad_wave, stab_wave
 
-HAT_PAN = 0x58           # the hats left, across from the pad's top voice
-RIDE_PAN = 0xA8          # the ride and the tambourine across from the hats
+HAT_PAN = 0x40           # the hats left, across from the pad's top voice
+RIDE_PAN = 0xC0          # the ride and the tambourine across from the hats
 SHAKER_PAN = 0xC8
 LEAD_ENVELOPE = [(0, 48), (1, 64), (8, 60), (24, 58)]
 # The leads' vibrato (auto-vibrato: sine, ticks to reach full depth, depth,
@@ -27,6 +28,13 @@ HIT_ENVELOPE = [(0, 64), (3, 58), (20, 38), (60, 16), (110, 5), (150, 0)]
 # 2.9 ticks to silence), so that no release rings on into the next chord.
 RELEASE = 20000
 ECHO_VOLUME = 20
+CHIP_PAN = 0x28          # the chip left, across from the bell
+VOX_VIBRATO = (0, 24, 10, 22)   # the hook's voice: its vibrato comes sooner and deeper than the synth leads'
+# The hall's tail: after its key-off a note dies away by its fadeout, 40 dB
+# down in about half a second in openmpt123 (which takes the fadeout twice a
+# tick): a small hall's reverberation.
+HALL_RELEASE = 1400
+HALL_ENVELOPE = [(0, 32), (12, 64), (40, 50)]
 
 
 def pitched(name, wave, rate, loop, **fields):
@@ -56,8 +64,13 @@ def instruments():
     bass, bass_attack, bass_loop, bass_rate = bass_wave()
     pad, pad_rate = pad_wave()
     stab, stab_rate = stab_wave()
+    hit, hit_rate = hit_wave()
     airy, airy_start, airy_loop, airy_rate = airy_wave()
     pad_right, pad_right_rate = pad_right_wave()
+    sub, sub_rate = sub_wave()
+    hall, hall_rate = hall_wave()
+    chip, chip_rate = chip_wave()
+    vox, vox_rate = vox_wave()
     return [
         pitched("Talix by Brumvel", lead, lead_rate, (lead_attack, lead_loop), volume=54, envelope=LEAD_ENVELOPE,
                 sustain=3, fadeout=RELEASE, vibrato=LEAD_VIBRATO),
@@ -87,13 +100,20 @@ def instruments():
         drum("ride", ride_wave(), 34, RIDE_PAN),
         drum("reversed crash", reverse_crash_wave(), 40, 0x80),
         drum("kick body", kick_layer_wave(), 64),
-        pitched("last hit", stab, stab_rate, True, volume=30, envelope=HIT_ENVELOPE, fadeout=RELEASE),
+        pitched("last hit", hit, hit_rate, True, volume=30, envelope=HIT_ENVELOPE, fadeout=RELEASE),
         pitched("airy lead", airy, airy_rate, (airy_start, airy_loop), volume=40,
                 envelope=[(0, 56), (2, 64), (20, 60)], sustain=2, fadeout=RELEASE, vibrato=(0, 40, 3, 10)),
         pitched("pad right", pad_right, pad_right_rate, True, volume=28, envelope=[(0, 40), (4, 56), (14, 64)],
                 sustain=2, fadeout=RELEASE),
         pitched("echo", echo, echo_rate, True, volume=ECHO_VOLUME, envelope=LEAD_ENVELOPE, sustain=3,
                 fadeout=RELEASE, vibrato=LEAD_VIBRATO),
+        pitched("sub", sub, sub_rate, True, volume=40, envelope=[(0, 48), (2, 64)], sustain=1, fadeout=RELEASE),
+        pitched("hall", hall, hall_rate, True, volume=24, envelope=HALL_ENVELOPE, sustain=2,
+                fadeout=HALL_RELEASE),
+        pitched("chip", chip, chip_rate, True, volume=20, envelope=[(0, 64), (3, 56), (12, 44)], sustain=2,
+                fadeout=RELEASE, panning=CHIP_PAN),
+        pitched("vox", vox, vox_rate, True, volume=52, envelope=LEAD_ENVELOPE, sustain=3, fadeout=RELEASE,
+                vibrato=VOX_VIBRATO),
     ]
 
 

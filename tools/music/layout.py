@@ -7,25 +7,29 @@ BEAT = 8
 STEP = 2                 # rows in a sixteenth note
 SPEED, TEMPO = 3, 121
 ORDERS = [0, 1, 4, 5, 6, 7, 8, 9, 2, 3] + list(range(10, 27))
-# Where a player that loops the module goes on after the end: the break,
-# from which the riser and the last chorus follow again. Nothing touches the
+# Where a player that loops the module goes on after the end: the broken
+# beat, from which the climax follows again. Nothing touches the
 # global volume, so the loop is heard at full level.
-RESTART = 15
+RESTART = 17
 
 # Sixteen channels, each with one job. A chord is voiced open over three
 # channels (lowest, middle and top voice), for the held pad and for the stabs
 # alike. The kick is two layers struck together: the kick with its click on
 # KICKS (which also carries the toms) and its body alone, in phase, on
 # KICK_BODY, so that the body sums to twice the level one channel can reach.
-CHANNELS = 16
+# Five more carry the sub under the bass, the hall (the melody's reverb, two
+# voices so that one note's tail rings on while the next one sounds), the
+# chip arpeggio and the climax's counter-melody.
+CHANNELS = 21
 (KICKS, BASS, PAD_LOW, PAD_MID, PAD_TOP, LEAD, SNARES, HATS, EXTRA, CYMBALS, ECHO, RIDE,
- STAB_LOW, STAB_MID, STAB_TOP, KICK_BODY) = range(CHANNELS)
+ STAB_LOW, STAB_MID, STAB_TOP, KICK_BODY, SUB, HALL_A, HALL_B, ARP, COUNTER_LINE) = range(CHANNELS)
+HALLS = (HALL_A, HALL_B)
 PADS = (PAD_LOW, PAD_MID, PAD_TOP)
 STABS = (STAB_LOW, STAB_MID, STAB_TOP)
 
 (LEAD_SYNTH, BRIGHT_LEAD, SOLO_LEAD, BELL, VOICE, BASS_SYNTH, PAD, STAB,
  KICK, SNARE, CLAP, TOM, HAT, OPEN_HAT, SHAKER, TAMBOURINE, CRASH, RIDE_CYMBAL, REVERSE_CRASH,
- KICK_LAYER, HIT, AIRY, PAD_RIGHT, ECHO_LEAD) = range(1, 25)
+ KICK_LAYER, HIT, AIRY, PAD_RIGHT, ECHO_LEAD, SUB_SYNTH, HALL, CHIP, VOX) = range(1, 29)
 KICKS_INSTRUMENTS = {KICK, KICK_LAYER}
 DRUM_INSTRUMENTS = {KICK, SNARE, CLAP, TOM, HAT, OPEN_HAT, SHAKER, TAMBOURINE, CRASH, RIDE_CYMBAL,
                     REVERSE_CRASH, KICK_LAYER}
@@ -34,6 +38,8 @@ ROW_SECONDS = SPEED * 2.5 / TEMPO
 TONE_PORTA, SET_PANNING, SAMPLE_OFFSET = 0x3, 0x8, 0x9
 OFFSET_FRAMES = 256      # frames a step of 9xx skips
 SET_SPEED = 0xF
+EXTENDED, NOTE_DELAY = 0xE, 0xD0   # EDx: the note starts x ticks into its row
+ARPEGGIO_EFFECT, PORTA_UP, PORTA_DOWN = 0x0, 0x1, 0x2
 PORTA_SPEED = 0x20       # 3xx: two semitones a tick, a quick scoop into the note
 # 8xx positions for pads, echoes and thrown stabs (kick, bass, lead and snare
 # stay centred). The players pan linearly: a voice hard to one side peaks 6 dB

@@ -73,6 +73,7 @@ def lead_tone(voices, pulse, pulse_level, brightness, length, rate):
 # this time constant), so that a line speaks at each note and then sings,
 # neither dull nor piercing on its held notes.
 ATTACK_SECONDS = 0.25
+ONSET_FRAMES = 32        # a note's first frames rise from 0 (1 ms at LEAD_RATE): no click at its start
 CLOSING = 0.08           # s
 
 
@@ -99,6 +100,8 @@ def lead(voices, pulse, pulse_level, drive, brightness, peak=LEAD_PEAK, opening=
             attack.append(math.tanh(drive * (mix * bright[at] + (1 - mix) * steady[at]) / top))
     mean = sum(loop) / len(loop)   # soft clipping leaves the loop off centre: no DC under every note
     wave = [v - mean for v in attack + loop[start:] + loop[:start]]
+    if attack:   # the attack starts wherever the bright tone is: it rises from 0, not on a step
+        wave = [v * min(1.0, i / ONSET_FRAMES) for i, v in enumerate(wave[:ONSET_FRAMES])] + wave[ONSET_FRAMES:]
     scale = peak / max(abs(v) for v in wave)
     return [clip16(v * scale) for v in wave], len(attack), length, c4_rate(length, LOOP_CYCLES)
 
@@ -109,7 +112,7 @@ def lead_wave():
     over a square whose width and brightness breathe: a round, moving lead
     whose notes open brighter."""
     return lead(((0, 1.0), (-1, 0.5), (1, 0.5), (-3, 0.35), (3, 0.35)),
-                ((0.5, 0.3), (12.0, 30.0)), 0.5, 1.8, 30.0, opening=(80.0, (30.0, 60.0)))
+                ((0.5, 0.3), (20.0, 45.0)), 0.5, 1.8, 50.0, opening=(120.0, (40.0, 90.0)))
 
 
 def bright_lead_wave():
@@ -120,14 +123,14 @@ def bright_lead_wave():
                 ((0.25, 0.12), (10.0, 24.0)), 0.4, 3.0, BRIGHT_HOLD, BRIGHT_PEAK, opening=(80.0, (20.0, 60.0)))
 
 
-BRIGHT_HOLD = 24.0       # the bright lead's brightness where it holds (80 where each note opens)
+BRIGHT_HOLD = 40.0       # the bright lead's brightness where it holds (80 where each note opens)
 
 
 def pulse_lead_wave():
     """The verse's lead: a narrow pulse whose width sweeps from reedy to
     hollow and back, with one saw two cycles a loop sharp for a slow
     phasing: nasal and vocal where the first lead is round."""
-    return lead(((2, 0.35),), ((0.3, 0.12), (14.0, 30.0)), 1.0, 2.0, 30.0)
+    return lead(((2, 0.35),), ((0.3, 0.12), (20.0, 45.0)), 1.0, 2.0, 45.0)
 
 
 ECHO_RATE = 16000        # Hz at C-5: nothing over 8 kHz, the echo sits behind the line it repeats

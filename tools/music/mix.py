@@ -6,11 +6,11 @@ notes would start quietly and the line would pump."""
 import math
 
 from .instruments import DEFAULT_VOLUME
-from .layout import (BASS, CLAP, ECHO, EXTRA, HAT, HATS, KICK, KICKS, LEAD, PADS, ROWS, SNARE, SNARES, SPEED, STABS,
+from .layout import (ARP, BASS, SUB, CLAP, COUNTER_LINE, ECHO, EXTRA, HAT, HATS, KICK, KICKS, LEAD, PADS, ROWS, SNARE, SNARES, SPEED, STABS,
                      vol, vol_slide)
 from .xm import KEY_OFF
 
-DUCKED = (BASS, EXTRA) + PADS + STABS
+DUCKED = (BASS, EXTRA, SUB, ARP, COUNTER_LINE) + PADS + STABS
 DUCK_DEPTH = 0.4         # of a voice's level on a kick's row (8 dB down)...
 DUCK_RISE = 2            # ...back to it over the next two rows (120 ms)
 LAST_DUCKED_ORDER = 24   # the final hit rings at full level

@@ -1,15 +1,20 @@
 """Every order's pattern, in playing order, and the stop at the end."""
-from .arrangement import breakdown, bridge, chorus, drop, intro, verse
-from .finale import break_and_riser, climax, outro
+from .arrangement import chorus, climb, drop, intro, verse
+from .finale import climax, outro
+from .layers import swing
+from .middle import broken, dark, landing
 from .harmony import chord_tones, pitch_class
 from .instruments import DEFAULT_VOLUME
-from .layout import BRIGHT_LEAD, CHANNELS, CYMBALS, DRUM_INSTRUMENTS, PAD, PAD_RIGHT, ROWS, SET_SPEED
+from .layout import (ARP, BASS, BRIGHT_LEAD, CHANNELS, CYMBALS, DRUM_INSTRUMENTS, ECHO, EXTRA, HALL_A, HALL_B,
+                     HATS, LEAD, PAD, PAD_RIGHT, RIDE, ROWS, SET_SPEED, SNARES, STABS)
 from .mix import dip_under_kicks, duck_under_kicks, hats_under_kicks
 from .writing import Pattern
 from .xm import KEY_OFF
 
-SECTIONS = ([intro] * 2 + [drop] + [verse] * 3 + [breakdown] * 2 + [chorus] * 4 + [bridge] * 3
-            + [break_and_riser] * 2 + [climax] * 8 + [outro] * 2)
+SECTIONS = ([intro] * 2 + [drop] + [verse] * 4 + [climb] * 2 + [chorus] * 4 + [dark] * 3 + [landing]
+            + [broken] * 2 + [climax] * 6 + [outro] * 2)
+SWUNG = range(0, 7)      # the opening shuffles: intro, drop and verse
+SWUNG_CHANNELS = (LEAD, ECHO, EXTRA, HATS, SNARES, BASS, RIDE, HALL_A, HALL_B, ARP) + STABS
 STOP_CHANNEL = CYMBALS
 # A pad's common tone ties over a change of chord, and so does the last
 # chorus's lead where its line holds a note the next chord has too.
@@ -52,5 +57,6 @@ def compose(kit):
     duck_under_kicks(patterns)
     dip_under_kicks(patterns)
     hats_under_kicks(patterns)
+    swing(patterns, SWUNG, SWUNG_CHANNELS, repanned=STABS + (EXTRA,))
     patterns[-1].put(ROWS - 1, STOP_CHANNEL, effect=SET_SPEED, parameter=0x00)
     return patterns

@@ -184,3 +184,10 @@ STAB_CYCLES = 65         # a quarter-second loop: the stab's voices beat twice a
 def stab_wave():
     """The stab: three brighter saws, harmonics to 16 kHz on middle C."""
     return supersaw(STAB_CYCLES, ((-1, 0.8), (0, 1.0), (1, 0.8)), 60, 40.0, 0.25, STAB_DRIVE, PAD_SEED + 10)
+
+
+def hit_wave():
+    """The last hit: five saws spread wider and warmer than the stab's
+    three, a chord to ring out rather than to speak."""
+    return supersaw(STAB_CYCLES, ((-2, 0.6), (-1, 0.85), (0, 1.0), (1, 0.85), (2, 0.6)), 60, 28.0, 0.25,
+                    STAB_DRIVE, PAD_SEED + 40)

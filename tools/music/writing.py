@@ -4,7 +4,7 @@ import math
 from .harmony import chord_name, chord_voicing, parse_chord, root_note
 from .instruments import DEFAULT_VOLUME
 from .layout import (BASS, BASS_SYNTH, BEAT, CHANNELS, DRUM_INSTRUMENTS, KICK, KICKS, PAD, PADS, PORTA_SPEED,
-                     PAD_RIGHT, ROWS, SET_PANNING, SPEED, STAB, STABS, STEP, TONE_PORTA, vol, vol_slide)
+                     PAD_RIGHT, ROWS, SET_PANNING, SPEED, STAB, STABS, STEP, TONE_PORTA, PORTA_DOWN, vol, vol_slide)
 from .xm import KEY_OFF, note
 
 
@@ -60,7 +60,8 @@ class Pattern:
 
 def parse_phrase(text):
     """'D6:3 C6:3 A5:4~ -:2' to (note or None, sixteenths, flags) tuples.
-    Flags: ~ scoop into the note from the one before; ! accent; ' ghost."""
+    Flags: ~ scoop into the note from the one before; ^ bend up into it from
+    a tone below; v let it fall off at its end; ! accent; ' ghost."""
     out = []
     for token in text.split():
         name, rest = token.split(":")
@@ -91,8 +92,12 @@ def line(pattern, channel, phrases, instrument, level, shift=0, start=0, pan=Non
             strength = level * (ACCENT if "!" in flags else GHOST if "'" in flags else 1.0)
             if "~" in flags and previous is not None:
                 scoop(pattern, row, channel, previous, pitch, strength)
+            elif "^" in flags:
+                bend(pattern, row, channel, pitch, instrument, strength, pan)
             else:
                 pattern.play(row, channel, pitch, instrument, strength, pan)
+            if "v" in flags:
+                fall_off(pattern, channel, row + length * STEP)
             notes.append((row, pitch, length * STEP))
             previous = pitch
             slot += length
@@ -101,11 +106,32 @@ def line(pattern, channel, phrases, instrument, level, shift=0, start=0, pan=Non
     return notes
 
 
+BEND = 2                 # semitones a bent note starts under its pitch...
+BEND_SPEED = 0x10        # ...held for a row, then reached over the next row's two slides (3xx)
+
+
+def bend(pattern, row, channel, pitch, instrument, level, pan=None):
+    """A note struck a tone low and bent up to its pitch, as a player's
+    string or pitch wheel does: a row under it, then a glide."""
+    pattern.play(row, channel, pitch - BEND, instrument, level, pan)
+    pattern.put(row + 1, channel, pitch, 0, 0, TONE_PORTA, BEND_SPEED)
+
+
+FALL_ROWS = 2            # a note falls off over its last two rows...
+FALL_SPEED = 0x30        # ...three semitones a tick (2xx): down a ninth, as a player's fall
+
+
+def fall_off(pattern, channel, end):
+    """The note ending at row `end` slides down over its last FALL_ROWS rows."""
+    for row in range(end - FALL_ROWS, end):
+        pattern.put(row, channel, effect=PORTA_DOWN, parameter=FALL_SPEED)
+
+
 def scoop(pattern, row, channel, source, target, level):
     """Tone portamento from the sounding note to `target`, for as many rows as it takes."""
     ticks = math.ceil(abs(target - source) * 16 / PORTA_SPEED)
     rows = math.ceil(ticks / (SPEED - 1))
-    pattern.put(row, channel, target, 0, vol(min(64, level)), TONE_PORTA, PORTA_SPEED)
+    pattern.put(row, channel, target, 0, vol(min(64, level * VOICE_GAIN)), TONE_PORTA, PORTA_SPEED)
     for r in range(row + 1, row + rows):
         pattern.put(r, channel, effect=TONE_PORTA, parameter=0)
 
@@ -223,6 +249,7 @@ STAB_FAN = 0x10          # pan steps between a stab's voices
 STAB_GAIN = 0.72         # the stabs' levels against the pads': a stab is short and must speak
 
 
+BASS_TRIM = 0.85         # every bass line's level: the low end one part of the mix, not its bulk
 BASS_FLOOR = "C-2"       # the bass's lowest root (65 Hz): under it the kick has the floor to itself
 
 
@@ -234,6 +261,7 @@ def bassline(pattern, rhythm, level, rows=range(0, ROWS)):
     """Bass from a bar of sixteenths: r root, o octave, f fifth, F fifth an
     octave up, - holds, . lets go. A note on a kick's row is ducked and
     slides back up, so that the kick has its first 100 ms to itself."""
+    level *= BASS_TRIM
     sounding = False
     for row in rows:
         if row % STEP:
