@@ -40,5 +40,6 @@ struct DisplayHold {
     void* connection = nullptr;   // X11's Display; none on Windows, which always has a desktop
 };
 
-// Opens the connection into `hold`; false when there is no display.
+// Opens the connection into `hold`, trying again for a moment when a server
+// drops it as it resets; false when there is no display.
 bool holdDisplay(DisplayHold& hold);
