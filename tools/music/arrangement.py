@@ -1,10 +1,10 @@
-"""The song's first half: the music-box intro, the drop, the swung verse,
-the climb and the chorus."""
+"""The song's first half: the music-box intro, the drop, the hook's section
+(swung, then the full band) and the climb out of the dark middle."""
 from .effects import crescendo, drums, echo, echo_throw, reverse_swell
 from .layers import chip, hall, sub
-from .layout import (BELL, VOX, CYMBALS, ECHO, EXTRA, HATS, LEAD, LEAD_SYNTH, RIDE, ROWS, SNARES, WIDE_LEFT,
-                     WIDE_RIGHT)
-from .melodies import CLIMB, DROP_HOOK, HOOK, INTRO_BELL, VERSE
+from .layout import (BELL, CLIMB_START, CYMBALS, ECHO, EXTRA, HATS, HOOK_ORDERS, HOOK_START, LEAD, RIDE, ROWS,
+                     SNARES, VOX, WIDE_LEFT, WIDE_RIGHT)
+from .melodies import CLIMB, DROP_HOOK, HOOK, INTRO_BELL
 from .writing import WIDE_PANS, bassline, line, pads, stabs
 
 ECHO_PANS = (0x10, 0xF0)  # the echo thrown from side to side, far out
@@ -69,16 +69,23 @@ VERSE_SNARE = "........s.....r.........s.....r."
 VERSE_HATS = "g.h.g.h.g.h.g.h.g.h.g.h.g.h.g.h."
 VERSE_BASS = "r-..r.o-..r-.ro."
 VERSE_END = ("k...........k...T.t.m.l.f.......", "........s.....r.................")
-HELD_BACK = 0.7         # the verse plays under the chorus's levels
+HELD_BACK = 0.7         # the first pass plays under the second's levels
+FIRST_PASS_LEAD = 37     # the vox states the hook plainly over the lighter band
 
 
-def verse(pattern, order):
-    """Orders 3-6, swung: the pulse lead low and conversational with its
-    dotted echo and hall, the kick broken up around the backbeat, the bass
-    pushing against it, sixteenth hats that shuffle; the chip joins in the
-    second half; a run down the toms into the climb."""
-    index = order - 3
-    last = index == 3
+def hook_section(pattern, order):
+    """Orders 3-10, sixteen bars: the hook whole twice on the vox. The first
+    pass swung and held back: the kick broken around the backbeat, the bass
+    pushing against it, sixteenth hats that shuffle, the chip joining in the
+    second half, a run down the toms into the second pass; the second
+    straight and full: crash, four on the floor pushed with the chords,
+    claps, open hats on the off-beats, the chip an octave up in its second
+    half; its last note falls off into the dark middle."""
+    index = (order - HOOK_START) % HOOK_ORDERS
+    if order - HOOK_START >= HOOK_ORDERS:
+        chorus(pattern, index)
+        return
+    last = index == HOOK_ORDERS - 1
     kick, snare = VERSE_END if last else (VERSE_KICK, VERSE_SNARE)
     drums(pattern, VERSE_KICK + kick, 0.85)
     drums(pattern, VERSE_SNARE + snare, 0.8)
@@ -86,7 +93,7 @@ def verse(pattern, order):
     bassline(pattern, VERSE_BASS, 46 * HELD_BACK)
     sub(pattern, 12)
     pads(pattern, 8 + index, twin=index != 1, pans=WIDE_PANS)
-    melody(pattern, [VERSE[index]], VOX, 50 * HELD_BACK, 18 * HELD_BACK)
+    melody(pattern, [HOOK[index]], VOX, FIRST_PASS_LEAD, 18 * HELD_BACK)
     if index >= 2:
         chip(pattern, "..x-..x-..x-.x-.", 10 + 2 * index)
     if index == 1:
@@ -99,11 +106,11 @@ CLIMB_SNARE = ("........p...............p......." * 2,
 
 
 def climb(pattern, order):
-    """Orders 7-8, straight after the shuffle: the bass rises a step a beat
-    under one figure climbing with it, claps doubling, eighth hats opening,
-    the snare in eighths rising; then the dominant, and a stop: the whole
-    band out for the last beat under the lead's pick-up."""
-    index = order - 7
+    """Orders 15-16, out of the dark middle, straight: the bass rises a step
+    a beat under the hook's turn climbing with it, claps doubling, eighth
+    hats opening, the snare in eighths rising; then the dominant, and a
+    stop: the whole band out for the last beat under the lead's pick-up."""
+    index = order - CLIMB_START
     stop = 56 if index else ROWS
     drums(pattern, (CLIMB_KICK * 2)[:stop], 0.75 + 0.15 * index)
     drums(pattern, CLIMB_SNARE[index], 0.7 + 0.1 * index)
@@ -111,7 +118,7 @@ def climb(pattern, order):
     bassline(pattern, "r-r-r-r-", 46, rows=range(0, stop))
     sub(pattern, 15, rows=range(0, stop))
     pads(pattern, 8 + 3 * index, rows=range(0, stop), twin=True)
-    melody(pattern, [CLIMB[index]], LEAD_SYNTH, 40 + 4 * index, 16)
+    melody(pattern, [CLIMB[index]], VOX, 40 + 4 * index, 16)
 
 
 CHORUS_KICK = "k.......k.......k.......k...k..."   # the last kick with the pushed chord
@@ -121,13 +128,8 @@ CHORUS_BASS = "o-.r..r-o-.r..r-"   # its last note on the pushed chord
 CHORUS_ENDS = [None, "........p.....r.........p...p.p.", None, "........p.....r.........p......."]
 
 
-def chorus(pattern, order):
-    """Orders 9-12: the hook on the main lead over the wide pad, its chords
-    pushed an eighth ahead of the bar (the kick and the bass with them), its
-    dotted echo thrown from side to side and its hall; claps, open hats on
-    the off-beats; the chip an octave up in the second half; a snare run
-    into the dark middle instead of a crash."""
-    index = order - 9
+def chorus(pattern, index):
+    """The hook's second pass, `index` its order (0-3)."""
     if index == 0:
         drums(pattern, "c")
     end = CHORUS_ENDS[index] or CHORUS_SNARE

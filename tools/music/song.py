@@ -1,8 +1,8 @@
 """Every order's pattern, in playing order, and the stop at the end."""
-from .arrangement import chorus, climb, drop, intro, verse
+from .arrangement import climb, drop, hook_section, intro
 from .finale import climax, outro
 from .layers import swing
-from .middle import broken, dark, landing
+from .middle import broken, dark
 from .harmony import chord_tones, pitch_class
 from .instruments import DEFAULT_VOLUME
 from .layout import (ARP, BASS, BRIGHT_LEAD, CHANNELS, CYMBALS, DRUM_INSTRUMENTS, ECHO, EXTRA, HALL_A, HALL_B,
@@ -11,9 +11,9 @@ from .mix import dip_under_kicks, duck_under_kicks, hats_under_kicks
 from .writing import Pattern
 from .xm import KEY_OFF
 
-SECTIONS = ([intro] * 2 + [drop] + [verse] * 4 + [climb] * 2 + [chorus] * 4 + [dark] * 3 + [landing]
-            + [broken] * 2 + [climax] * 6 + [outro] * 2)
-SWUNG = range(0, 7)      # the opening shuffles: intro, drop and verse
+SECTIONS = ([intro] * 2 + [drop] + [hook_section] * 8 + [dark] * 4 + [climb] * 2 + [broken] * 4 + [climax] * 4
+            + [outro] * 2)
+SWUNG = range(0, 7)      # the opening shuffles: intro, drop and the hook's first pass
 SWUNG_CHANNELS = (LEAD, ECHO, EXTRA, HATS, SNARES, BASS, RIDE, HALL_A, HALL_B, ARP) + STABS
 STOP_CHANNEL = CYMBALS
 # A pad's common tone ties over a change of chord, and so does the last
