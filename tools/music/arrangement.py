@@ -10,7 +10,7 @@ from .writing import WIDE_PANS, bassline, line, pads, stabs
 ECHO_PANS = (0x10, 0xF0)  # the echo thrown from side to side, far out
 DOTTED = 6               # rows: the hook's echo comes a dotted eighth late
 HALL_SHARE = 0.45        # the hall's level against its line's (7 dB under)
-CHORUS_LEAD = 43         # the bright lead in the chorus: over the band from the first statement
+CHORUS_LEAD = 41         # the bright lead in the chorus: over the band from the first statement
 
 
 def melody(pattern, phrases, instrument, level, echo_level, delay=DOTTED, last=ROWS, channel=LEAD):

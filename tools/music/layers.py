@@ -5,8 +5,8 @@ import math
 
 from .harmony import PLAN, chord_name, chord_tones, parse_chord, root_note
 from .instruments import HALL_RELEASE
-from .layout import (ARP, ARPEGGIO_EFFECT, CHIP, EXTENDED, HALL, HALLS, NOTE_DELAY, PORTA_UP, ROWS, SET_PANNING,
-                     SPEED, STEP, SUB, SUB_SYNTH)
+from .layout import (ARP, ARPEGGIO_EFFECT, CHIP, EXTENDED, HALL, HALLS, LEAD, NOTE_DELAY, PORTA_UP, ROWS,
+                     SAMPLE_OFFSET, SET_PANNING, SPEED, STEP, SUB, SUB_SYNTH, VOX)
 from .xm import KEY_OFF, note
 
 SUB_TRIM = 0.85          # every sub's level against the figures the sections give
@@ -160,3 +160,26 @@ def swing(patterns, orders, channels, repanned=()):
                     cell[3], cell[4] = 0, 0
                 if cell[0] and not cell[3] and not cell[4]:
                     cell[3], cell[4] = EXTENDED, NOTE_DELAY | SWING_TICKS
+
+
+REPEAT_ROWS = 2          # a note this soon after one on the same pitch is the hook's repeated note
+
+
+def other_vowel(patterns, orders, chop):
+    """Strike the second of two quick notes on one pitch that the vox sings
+    on the lead's channel at the sample offset `chop` (9xx), where its vowel
+    has turned: "ah-oh", the hook's cell spoken, not played twice alike. Not
+    in swung orders, whose off-beat notes take their delay there."""
+    for pattern in patterns:
+        if pattern.order not in orders:
+            continue
+        last, instrument = None, 0
+        for row in range(ROWS):
+            cell = pattern.cells[row][LEAD]
+            if not cell[0] or cell[0] == KEY_OFF:
+                continue
+            instrument = cell[1] or instrument
+            if (instrument == VOX and last and cell[0] == last[1] and row - last[0] <= REPEAT_ROWS
+                    and not cell[3] and not cell[4]):
+                cell[3], cell[4] = SAMPLE_OFFSET, chop
+            last = (row, cell[0])

@@ -5,6 +5,7 @@ the arpeggio. Synthesised loops, tuned like the others."""
 import math
 
 from .dsp import clip16, harmonics, normalised, quiet_index, scattered_phases
+from .layout import OFFSET_FRAMES
 from .synths import FULL_SCALE, MIDDLE_C, PAD_SEED, RATE, c4_rate, centred, loop_length, supersaw
 
 SUB_CYCLES = 4           # periods of middle C in the sub's loop: a plain wave needs no more
@@ -71,7 +72,8 @@ def vox_wave():
     of periods a loop either side) whose harmonics are shaped by the
     resonances of a vowel that turns from "ah" to "oh" and back over the
     loop, soft clipped: a singing, talking lead, not a preset's saw. Built
-    on C-5; returns the wave, its C-4 rate and that it loops whole."""
+    on C-5; returns the wave (looped whole), its C-4 rate and the sample
+    offset (9xx) at which it sings "oh" instead of "ah"."""
     length = int(round(VOX_CYCLES * VOX_RATE / (2 * MIDDLE_C)))
     count = min(VOX_HARMONICS, int(VOX_RATE / (4 * MIDDLE_C)))
     shapes = []
@@ -88,7 +90,21 @@ def vox_wave():
     top = max(abs(v) for v in mixed)
     wave = without_drift([math.tanh(VOX_DRIVE * v / top) for v in mixed])
     start = quiet_index(wave)   # the loop starts where the wave is quietest, not on a saw's edge
-    return normalised(wave[start:] + wave[:start], FULL_SCALE * 0.9, clip16), c4_rate(length, VOX_CYCLES)
+    sample = normalised(wave[start:] + wave[:start], FULL_SCALE * 0.9, clip16)
+    return sample, c4_rate(length, VOX_CYCLES), chop_offset(sample, (length // 2 - start) % length)
+
+
+VOX_CHOP_REACH = 2048    # frames either side of the loop's "oh" that a chop may start at
+
+
+def chop_offset(sample, around):
+    """The sample offset (9xx: steps of OFFSET_FRAMES) nearest the frame
+    `around` at which the wave is near zero and moves least: a note struck
+    there sings the other vowel without a step at its start."""
+    steps = range(max(1, (around - VOX_CHOP_REACH) // OFFSET_FRAMES),
+                  min(len(sample) - 1, around + VOX_CHOP_REACH) // OFFSET_FRAMES + 1)
+    return min(steps, key=lambda k: abs(sample[k * OFFSET_FRAMES]) +
+               abs(sample[k * OFFSET_FRAMES + 1] - sample[k * OFFSET_FRAMES]))
 
 
 DRIFT_BINS = 12          # the loop's slowest components (up to 16 Hz) that clipping a changing vowel leaves
