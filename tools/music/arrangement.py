@@ -70,7 +70,7 @@ VERSE_HATS = "g.h.g.h.g.h.g.h.g.h.g.h.g.h.g.h."
 VERSE_BASS = "r-..r.o-..r-.ro."
 VERSE_END = ("k...........k...T.t.m.l.f.......", "........s.....r.................")
 HELD_BACK = 0.7         # the first pass plays under the second's levels
-FIRST_PASS_LEAD = 37     # the vox states the hook plainly over the lighter band
+FIRST_PASS_LEAD = 34     # the vox states the hook plainly over the lighter band
 
 
 def hook_section(pattern, order):
@@ -87,12 +87,12 @@ def hook_section(pattern, order):
         return
     last = index == HOOK_ORDERS - 1
     kick, snare = VERSE_END if last else (VERSE_KICK, VERSE_SNARE)
-    drums(pattern, VERSE_KICK + kick, 0.85)
-    drums(pattern, VERSE_SNARE + snare, 0.8)
+    drums(pattern, VERSE_KICK + kick, 0.75)
+    drums(pattern, VERSE_SNARE + snare, 0.7)
     drums(pattern, VERSE_HATS + (VERSE_HATS[:16] if last else VERSE_HATS), HELD_BACK)
-    bassline(pattern, VERSE_BASS, 46 * HELD_BACK)
-    sub(pattern, 12)
-    pads(pattern, 8 + index, twin=index != 1, pans=WIDE_PANS)
+    bassline(pattern, VERSE_BASS, 40 * HELD_BACK)
+    sub(pattern, 11)
+    pads(pattern, 6 + index, twin=index != 1, pans=WIDE_PANS)
     melody(pattern, [HOOK[index]], VOX, FIRST_PASS_LEAD, 18 * HELD_BACK)
     if index >= 2:
         chip(pattern, "..x-..x-..x-.x-.", 10 + 2 * index)
