@@ -1,10 +1,10 @@
 """The climax in F sharp minor, the final hit and the coda."""
 from .arrangement import DOTTED, ECHO_PANS, HALL_SHARE
-from .effects import crescendo, drums, echo, fall, rubs, sounding
+from .effects import drums, echo, fall, rubs, sounding
 from .harmony import chord_voicing
 from .layers import chip, hall, sub
 from .layout import (BAR, BASS, BASS_SYNTH, BEAT, BELL, BRIGHT_LEAD, VOX, CYMBALS, ECHO, ECHO_LEAD, EXTRA, HALF_BAR,
-                     CLIMAX_START, COUNTER_LINE, HIT, HOOK_ORDERS, KICKS, LEAD, EXTENDED, NOTE_DELAY, OUTRO_START, vol, PADS, ROWS, WIDE_RIGHT, SNARES, STABS, STEP, SUB, SUB_SYNTH, VOICE)
+                     CLIMAX_START, COUNTER_LINE, HIT, HOOK_ORDERS, KICKS, LEAD, EXTENDED, NOTE_DELAY, OUTRO_START, vol, PADS, ROWS, WIDE_RIGHT, STABS, STEP, SUB, SUB_SYNTH, VOICE)
 from .melodies import CLIMAX_SHIFT, CODA, CODA_END, CODA_HELD_TO, CODA_SLOWING, COUNTER, HOOK, PEAK
 from .writing import GATE, VOICE_GAIN, WIDE_PANS, bassline, gate, line, pad_voice_level, pads
 from .xm import KEY_OFF, note

@@ -1,11 +1,9 @@
 """Layers written over a section's own notes: the sub under the bass, the
-hall after the melody, the chip arpeggio, the bell's riff, the sweep up to
-a landing, and the swing that delays every off-beat sixteenth."""
-import math
-
+hall after the melody, the chip arpeggio, the bell's riff, the swing that
+delays every off-beat sixteenth, and the vox's other vowel."""
 from .harmony import PLAN, chord_name, chord_tones, parse_chord, root_note
 from .instruments import HALL_RELEASE
-from .layout import (ARP, ARPEGGIO_EFFECT, CHIP, EXTENDED, HALL, HALLS, LEAD, NOTE_DELAY, PORTA_UP, ROWS,
+from .layout import (ARP, ARPEGGIO_EFFECT, CHIP, EXTENDED, HALL, HALLS, LEAD, NOTE_DELAY, ROWS,
                      SAMPLE_OFFSET, SET_PANNING, SPEED, STEP, SUB, SUB_SYNTH, VOX)
 from .xm import KEY_OFF, note
 
@@ -126,17 +124,6 @@ def riff(pattern, channel, cells, instrument, level, pan, rows=range(0, ROWS)):
 
 
 RIFF_SOFT = 0.72         # the riff's notes but the first of each turn
-
-
-def sweep(pattern, channel, first, last, start, semitones, instrument, level):
-    """A note struck at row `first` that slides up `semitones` by row `last`
-    (1xx, linear: sixteen units a semitone)."""
-    ticks = (last - first) * (SPEED - 1)
-    speed = max(1, math.ceil(semitones * 16 / ticks))
-    pattern.play(first, channel, start, instrument, level)
-    for row in range(first, last):
-        pattern.put(row, channel, effect=PORTA_UP, parameter=speed)
-    pattern.off(last, channel)
 
 
 SWING_TICKS = 2          # of a sixteenth's six: the off-beat sixteenth falls a third late (2:1)
