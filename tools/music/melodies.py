@@ -50,12 +50,13 @@ RIFF_CELLS = {   # a bar of the riff over each chord: sixteenths
 BREAK = HOOK[:3] + ["Bb5:1! Bb5:1 -:1 G6:7^ F6:2 Eb6:2 D6:2 E6:1! E6:1 -:1 D6:5 C#6:4 F6:2 G#6:2"]
 # The climax in F sharp minor, a major third over D minor: the call and the
 # answer plainly, then the hook's second half developed: its first leap
-# widened to an octave (C#6 to C#7, the peak), then D6 to D7, its last cell
-# bent onto the sus4's B and sliding down to E sharp.
+# widened to an octave (C#6 to C#7, the peak), then D6 to D7, each sliding
+# down from its top note as a singer's run; its last cell bent onto the
+# sus4's B and sliding down to E sharp.
 CLIMAX_SHIFT = 4
 PEAK = [
-    "C#6:1! C#6:1 -:1 C#7:7^ B6:2 A6:2 F#6:10 C6:1! C6:1 -:1 G#6:5",
-    "D6:1! D6:1 -:1 D7:7^ B6:2 G6:2 A6:2 G#6:1! G#6:1 -:1 B6:5^ G#6:4 F6:4v",
+    "C#6:1! C#6:1 -:1 C#7:7^ B6:2~ A6:2~ F#6:10~ C6:1! C6:1 -:1 G#6:5",
+    "D6:1! D6:1 -:1 D7:7^ B6:2~ G6:2~ A6:2 G#6:1! G#6:1 -:1 B6:5^ G#6:4~ F6:4v",
 ]
 # The counter-melody under the hook in F sharp minor: long notes that move
 # where the hook holds, rising against its fall.
