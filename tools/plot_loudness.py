@@ -20,8 +20,8 @@ import zlib
 
 ORDER_SECONDS = 480.0 / 121.0   # 64 rows at speed 3, tempo 121
 # (first order, name) of each section, as docs/music.md tells them.
-SECTIONS = [(0, "INTRO"), (2, "DROP"), (3, "HOOK (SWUNG)"), (7, "HOOK (FULL)"), (11, "DARK (HALF TIME)"),
-            (15, "CLIMB"), (17, "HOOK (BROKEN)"), (21, "CLIMAX"), (23, "PEAK"), (25, "END")]
+SECTIONS = [(0, "INTRO"), (2, "DROP"), (3, "VERSE (SWUNG)"), (7, "CHORUS"), (11, "DARK (HALF TIME)"),
+            (15, "CLIMB"), (17, "DARK AGAIN (BROKEN)"), (21, "CLIMAX"), (23, "PEAK"), (25, "END")]
 ORDERS = 27
 WIDTH, HEIGHT = 1200, 400
 LEFT, RIGHT, TOP, BOTTOM = 56, 16, 44, 36

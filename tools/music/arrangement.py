@@ -1,10 +1,10 @@
-"""The song's first half: the music-box intro, the drop, the hook's section
-(swung, then the full band) and the climb out of the dark middle."""
+"""The song's first half: the music-box intro, the drop, the swung verse,
+the chorus and the climb out of the dark middle."""
 from .effects import crescendo, drums, echo, echo_throw, reverse_swell
 from .layers import chip, hall, sub
-from .layout import (BELL, CLIMB_START, CYMBALS, ECHO, EXTRA, HATS, HOOK_ORDERS, HOOK_START, LEAD, RIDE, ROWS,
-                     SNARES, VOX, WIDE_LEFT, WIDE_RIGHT)
-from .melodies import CLIMB, DROP_HOOK, HOOK, INTRO_BELL
+from .layout import (BELL, CHORUS_START, CLIMB_START, CYMBALS, ECHO, EXTRA, HATS, HOOK_ORDERS, LEAD, RIDE, ROWS,
+                     SNARES, VERSE_START, VOX, WIDE_LEFT, WIDE_RIGHT)
+from .melodies import CLIMB, DROP_HOOK, HOOK, INTRO_BELL, VERSE
 from .writing import WIDE_PANS, bassline, line, pads, stabs
 
 ECHO_PANS = (0x10, 0xF0)  # the echo thrown from side to side, far out
@@ -69,22 +69,16 @@ VERSE_SNARE = "........s.....r.........s.....r."
 VERSE_HATS = "g.h.g.h.g.h.g.h.g.h.g.h.g.h.g.h."
 VERSE_BASS = "r-..r.o-..r-.ro."
 VERSE_END = ("k...........k...T.t.m.l.f.......", "........s.....r.................")
-HELD_BACK = 0.7         # the first pass plays under the second's levels
-FIRST_PASS_LEAD = 34     # the vox states the hook plainly over the lighter band
+HELD_BACK = 0.7         # the verse plays under the chorus's levels
+VERSE_LEAD = 34          # the vox low and conversational over the lighter band
 
 
-def hook_section(pattern, order):
-    """Orders 3-10, sixteen bars: the hook whole twice on the vox. The first
-    pass swung and held back: the kick broken around the backbeat, the bass
-    pushing against it, sixteenth hats that shuffle, the chip joining in the
-    second half, a run down the toms into the second pass; the second
-    straight and full: crash, four on the floor pushed with the chords,
-    claps, open hats on the off-beats, the chip an octave up in its second
-    half; its last note falls off into the dark middle."""
-    index = (order - HOOK_START) % HOOK_ORDERS
-    if order - HOOK_START >= HOOK_ORDERS:
-        chorus(pattern, index)
-        return
+def verse(pattern, order):
+    """Orders 3-6, swung: the vox low and conversational with its dotted
+    echo and hall, the kick broken up around the backbeat, the bass pushing
+    against it, sixteenth hats that shuffle; the chip joins in the second
+    half; a run down the toms into the chorus."""
+    index = order - VERSE_START
     last = index == HOOK_ORDERS - 1
     kick, snare = VERSE_END if last else (VERSE_KICK, VERSE_SNARE)
     drums(pattern, VERSE_KICK + kick, 0.75)
@@ -93,7 +87,7 @@ def hook_section(pattern, order):
     bassline(pattern, VERSE_BASS, 40 * HELD_BACK)
     sub(pattern, 11)
     pads(pattern, 6 + index, twin=index != 1, pans=WIDE_PANS)
-    melody(pattern, [HOOK[index]], VOX, FIRST_PASS_LEAD, 18 * HELD_BACK)
+    melody(pattern, [VERSE[index]], VOX, VERSE_LEAD, 18 * HELD_BACK)
     if index >= 2:
         chip(pattern, "..x-..x-..x-.x-.", 10 + 2 * index)
     if index == 1:
@@ -128,8 +122,13 @@ CHORUS_BASS = "o-.r..r-o-.r..r-"   # its last note on the pushed chord
 CHORUS_ENDS = [None, "........p.....r.........p...p.p.", None, "........p.....r.........p......."]
 
 
-def chorus(pattern, index):
-    """The hook's second pass, `index` its order (0-3)."""
+def chorus(pattern, order):
+    """Orders 7-10: the hook on the vox over the wide pad, its chords pushed
+    an eighth ahead of the bar (the kick and the bass with them), its dotted
+    echo thrown from side to side and its hall; crash, claps, open hats on
+    the off-beats; the chip an octave up in the second half; its last note
+    falls off into the dark middle: no fill."""
+    index = order - CHORUS_START
     if index == 0:
         drums(pattern, "c")
     end = CHORUS_ENDS[index] or CHORUS_SNARE

@@ -16,9 +16,9 @@ CLIMAX_ECHO = 15
 CLIMAX_BASS = 44
 COUNTER_LEVEL = 30       # the voice's counter-melody under the hook
 COUNTER_PAN = 0x40
-ARPEGGIO_LEVEL = 23      # the bell's sparkle at the peak
+ARPEGGIO_LEVEL = 21      # the bell's sparkle at the peak
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two
-ARPEGGIO_PAN = 0xD8
+ARPEGGIO_PAN = 0xC8
 ARPEGGIO_OCTAVE = 1
 BACKBEAT_GAP = 0.45
 GATED_PADS = (20, 22)    # the gated pad's chord level at the peak
@@ -104,7 +104,7 @@ def climax(pattern, order):
     else:
         drums(pattern, TAMBOURINE * 4, 1.2)
         line(pattern, COUNTER_LINE, [COUNTER[second]], VOICE, COUNTER_LEVEL, pan=COUNTER_PAN)
-    bassline(pattern, CLIMAX_BASS_LINES[peak], CLIMAX_BASS - 4 * peak)
+    bassline(pattern, CLIMAX_BASS_LINES[peak], CLIMAX_BASS - 6 * peak)
     sub(pattern, 17)
     if peak:
         level = GATED_PADS[second]

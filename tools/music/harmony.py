@@ -23,15 +23,19 @@ HOOK_PLAN = ["Dm:14 Bb:2 | Bb", "Gm7:10 C:6 | F:10 A7:6", "Dm:14 Bb:2 | Bb:8 E7:
 CLIMAX_PLAN = ["F#m:14 D:2 | D", "Bm7:10 E:6 | A:10 C#7:6", "F#m:14 D:2 | D:8 G#7:8",
                "Bm:10 G:6 | C#7sus4:8 C#7:8"]   # the hook's plan a major third up
 DARK_PLAN = ["Dm/D | C#dim7/D", "Gm/D | Bbm/Db"]
+VERSE_PLAN = ["Dm | Dm/C", "Bb | A7", "Dm | Dm/C", "Bb:8 G/B:8 | Eb:8 A7:8"]
 PLAN = (
     ["Dm:14 Bb:2 | Bb", "Gm7:10 C:6 | F:10 A7:6"]     # 0-1 intro: the hook's call and answer on a music box
     + ["Dm:14 Bb:2 | Bb:10 C:6"]                       # 2 the drop
-    + HOOK_PLAN * 2                                    # 3-10 the hook's section: swung, then the full band
+    + VERSE_PLAN                                       # 3-6 verse, swung: a line cliche down to the dominant,
+                                                       #     then the Neapolitan E flat onto it
+    + HOOK_PLAN                                        # 7-10 the hook with the full band
     + DARK_PLAN * 2                                    # 11-14 the dark middle, half time over a pedal D: the
                                                        #     diminished riff, B flat minor borrowed, its bass a semitone down
     + ["Bb:8 C:8 | Dm:8 E:8", "F:8 G:8 | A7sus4:8 A7:8"]   # 15-16 the climb: the bass rises a chord a beat
-    + HOOK_PLAN[:3] + ["Gm:10 Eb:6 | A7sus4:8 C#7:8"]  # 17-20 the hook's section again over a broken beat, its
-                                                       #     last chord turned onto C#7: F sharp minor's dominant
+    + DARK_PLAN + DARK_PLAN[:1]                        # 17-20 the dark middle's chords again over a broken
+    + ["Gm/D | Bbm/Db:8 C#7:8"]                        #     beat; B flat minor turns onto C#7 (D flat and F
+                                                       #     are its C sharp and E sharp)
     + CLIMAX_PLAN                                      # 21-24 the climax a major third up: the hook in F sharp minor
     + ["F#m | D:8 C#7:8", "F#m | F#m"]                 # 25-26 the last chord, a slowing flourish, the final hit
 )

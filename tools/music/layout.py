@@ -11,10 +11,11 @@ ORDERS = [0, 1, 4, 5, 6, 7, 8, 9, 2, 3] + list(range(10, 27))
 # beat, from which the climax follows again. Nothing touches the
 # global volume, so the loop is heard at full level.
 RESTART = 17
-# The first order of each section: the hook's section of sixteen bars (swung,
-# then the full band), the dark middle, the climb, the hook's section again
-# over the broken beat, the climax in F sharp minor and the end.
-HOOK_START, DARK_START, CLIMB_START, BROKEN_START, CLIMAX_START, OUTRO_START = 3, 11, 15, 17, 21, 25
+# The first order of each section: the verse and the chorus (sixteen bars),
+# the dark middle and the climb, the dark middle's line again over the
+# broken beat, the climax in F sharp minor and the end.
+VERSE_START, CHORUS_START, DARK_START, CLIMB_START, BROKEN_START, CLIMAX_START, OUTRO_START = (
+    3, 7, 11, 15, 17, 21, 25)
 HOOK_ORDERS = 4          # the hook is eight bars: call, answer, call, second answer
 
 # Sixteen channels, each with one job. A chord is voiced open over three

@@ -25,6 +25,15 @@ HOOK = [
 INTRO_BELL = [HOOK[0], HOOK[1]]
 # The drop: the call, its second cell leaping onto the pushed C.
 DROP_HOOK = "A5:1! A5:1 -:1 F6:7^ E6:2 C6:2 D6:10 F5:1! F5:1 -:1 E6:5"
+# The verse, swung, low and conversational on the vox: a line in threes and
+# twos that talks over the line cliche and the Neapolitan, where the hook
+# leaps and holds.
+VERSE = [
+    "-:2 F5:3 A5:3 A5:2 G5:4 F5:6 -:2 E5:2 F5:3 G5:3 A5:2",
+    "-:2 F5:3 D5:3 D5:2 C5:4 D5:2 -:4 E5:2 C#5:3 E5:3 G5:2 -:2",
+    "-:2 F5:3 A5:3 A5:2 G5:4 F5:6 -:2 E5:2 F5:3 A5:3 C6:2",
+    "-:2 F5:3 D5:3 D5:2 G5:4 B4:2 -:2 Eb5:2 G5:3 Bb5:1 A5:4 C#6:2 E6:2",
+]
 # The climb: the hook's turn (a note, the step under it and back) a step
 # higher on each chord as the bass rises, then the dominant held back and a
 # stop before the chorus.
@@ -45,9 +54,11 @@ RIFF_CELLS = {   # a bar of the riff over each chord: sixteenths
     "Dm/D": "D5 F5 A5", "Gm/D": "D5 G5 Bb5", "Bbm/Db": "Db5 F5 Bb5",
     "C#dim7/D": "C#5 E5 G5 Bb5 G5 E5", "A/C#": "C#5 E5 A5",
 }
-# The hook's section again over the broken beat: its last cell turned onto
-# C#7 and rising through E sharp and G sharp into F sharp minor.
-BREAK = HOOK[:3] + ["Bb5:1! Bb5:1 -:1 G6:7^ F6:2 Eb6:2 D6:2 E6:1! E6:1 -:1 D6:5 C#6:4 F6:2 G#6:2"]
+RIFF_CELLS["C#7"] = "C#5 F5 G#5"
+# The dark middle's line comes back over the broken beat, sung by the vox
+# with the band under it; its last bar turns from B flat minor onto C#7 (D
+# flat and F are its C sharp and E sharp) and rises to G sharp.
+RETURN = DARK[:3] + ["-:6 D6:6^ C6:2 Bb5:2 -:3 Db6:5^ F5:3 G#5:5"]
 # The climax in F sharp minor, a major third over D minor: the call and the
 # answer plainly, then the hook's second half developed: its first leap
 # widened to an octave (C#6 to C#7, the peak), then D6 to D7, each sliding

@@ -1,11 +1,11 @@
-"""The song's middle: the dark scene in half time over a pedal, and the
-hook's section again over a broken beat that turns to F sharp minor."""
+"""The song's middle: the dark scene in half time over a pedal, and its
+line again over a broken beat that turns to F sharp minor."""
 from .arrangement import melody
 from .effects import crescendo, drums, reverse_swell
 from .layers import chip, riff, sub
-from .layout import (AIRY, BAR, BELL, BROKEN_START, COUNTER_LINE, CYMBALS, DARK_START, EXTRA, HATS, HOOK_ORDERS,
-                     ROWS, VOICE, VOX, WIDE_LEFT, WIDE_RIGHT)
-from .melodies import BREAK, CLIMAX_SHIFT, COUNTER, DARK, RIFF_CELLS
+from .layout import (AIRY, BAR, BELL, BROKEN_START, COUNTER_LINE, CYMBALS, DARK_START, EXTRA, HATS, HOOK_ORDERS, ROWS, VOX,
+                     WIDE_LEFT, WIDE_RIGHT)
+from .melodies import DARK, RETURN, RIFF_CELLS
 from .writing import WIDE_PANS, bassline, line, pads, stabs
 
 DARK_KICK = "k.........................k....."
@@ -47,17 +47,19 @@ BROKEN_HATS = "g.g.h.g.g.h.g.g.h.g.g.h.g.g.h.h."   # accents every third sixteen
 BROKEN_BASS = "r..r..o..r..r.o."
 
 
-COUNTER_LEVEL = 28       # the voice's counter-melody under the hook
-COUNTER_PAN = 0x40
+RETURN_LEAD = 42         # the vox sings the dark middle's line over the full band
+RETURN_RIFF = 20
+SHADOW_LEVEL = 26        # the airy lead an octave under the vox, as it sang the line in the dark
+SHADOW_PAN = 0x50
 
 
 def broken(pattern, order):
-    """Orders 17-20, the hook's section again, over the broken beat: the
-    kick and snare off the grid, the hats accented in threes across the
-    beat, a bass riff in dotted eighths, stabs on the off-beats; the vox
-    sings the hook whole, the voice's counter-melody rising against its
-    call and answer; its last chord turned from A7 to C#7, the dominant of
-    F sharp minor; a reversed cymbal into the climax."""
+    """Orders 17-20, the dark middle comes back, off its pedal, over the
+    broken beat: the kick and snare off the grid, the hats accented in
+    threes across the beat, a bass riff in dotted eighths, stabs on the
+    off-beats, the bell's riff again; the vox sings the airy lead's line,
+    the airy lead under it an octave down, its last bar turned from B flat minor onto C#7, the dominant of F sharp
+    minor; a reversed cymbal into the climax."""
     index = order - BROKEN_START
     last = index == HOOK_ORDERS - 1
     drums(pattern, BROKEN_KICK[0] + BROKEN_KICK[1][:24 if last else BAR], 0.9)
@@ -74,7 +76,6 @@ def broken(pattern, order):
     sub(pattern, 16)
     stabs(pattern, "..x...x...x.x...", 17, pans=(WIDE_LEFT, WIDE_RIGHT))
     pads(pattern, 11, pans=WIDE_PANS)
-    melody(pattern, [BREAK[index]], VOX, 42, 14)
-    if index < 2:
-        line(pattern, COUNTER_LINE, [COUNTER[index]], VOICE, COUNTER_LEVEL, shift=-CLIMAX_SHIFT, pan=COUNTER_PAN)
-    chip(pattern, "x.x.x.x.........", 10, octave=6, rows=range(0, BAR) if last else range(0, ROWS))
+    melody(pattern, [RETURN[index]], VOX, RETURN_LEAD, 14)
+    line(pattern, COUNTER_LINE, [RETURN[index]], AIRY, SHADOW_LEVEL, shift=-12, pan=SHADOW_PAN)
+    riff(pattern, EXTRA, RIFF_CELLS, BELL, RETURN_RIFF, 0xB0)

@@ -1,5 +1,5 @@
 """Every order's pattern, in playing order, and the stop at the end."""
-from .arrangement import climb, drop, hook_section, intro
+from .arrangement import chorus, climb, drop, intro, verse
 from .finale import climax, outro
 from .layers import other_vowel, swing
 from .middle import broken, dark
@@ -11,9 +11,9 @@ from .mix import backbeat_rooms, dip_under_kicks, double_the_vox, duck_under_kic
 from .writing import Pattern
 from .xm import KEY_OFF
 
-SECTIONS = ([intro] * 2 + [drop] + [hook_section] * 8 + [dark] * 4 + [climb] * 2 + [broken] * 4 + [climax] * 4
+SECTIONS = ([intro] * 2 + [drop] + [verse] * 4 + [chorus] * 4 + [dark] * 4 + [climb] * 2 + [broken] * 4 + [climax] * 4
             + [outro] * 2)
-SWUNG = range(0, 7)      # the opening shuffles: intro, drop and the hook's first pass
+SWUNG = range(0, 7)      # the opening shuffles: intro, drop and verse
 SPOKEN = range(SWUNG.stop, OUTRO_START)   # where the hook's repeated notes turn the vox's vowel
 SWUNG_CHANNELS = (LEAD, ECHO, EXTRA, HATS, SNARES, BASS, RIDE, HALL_A, HALL_B, ARP) + STABS + DOUBLES
 STOP_CHANNEL = CYMBALS

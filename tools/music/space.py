@@ -58,13 +58,17 @@ VOX_VOICES = ((0, 1.0), (-2, 0.45), (2, 0.45))   # (periods a loop off, weight):
 # through without brightness above it.
 VOWELS = (((800, 260, 1.0), (1150, 300, 0.7), (2900, 700, 0.9)),
           ((450, 200, 1.0), (800, 260, 0.8), (2830, 700, 0.8)))
+# Air: a broad lift over the upper harmonics (on C-5; the hook sings an
+# octave and more above, where it lies from 6 to 10 kHz), breath over the
+# vowel rather than a brighter vowel.
+VOX_AIR = (3600, 1800, 1.2)
 VOX_FLOOR = 0.3          # a harmonic far from every resonance keeps this share
 VOX_DRIVE = 2.6
 
 
 def vowel_gain(frequency, vowel):
     """A harmonic's gain at `frequency` under a vowel's resonances."""
-    return VOX_FLOOR + sum(gain / (1 + ((frequency - centre) / width) ** 2) for centre, width, gain in vowel)
+    return VOX_FLOOR + sum(gain / (1 + ((frequency - centre) / width) ** 2) for centre, width, gain in vowel + (VOX_AIR,))
 
 
 def vox_wave():
