@@ -10,7 +10,7 @@ from .writing import WIDE_PANS, bassline, line, pads, stabs
 ECHO_PANS = (0x10, 0xF0)  # the echo thrown from side to side, far out
 DOTTED = 6               # rows: the hook's echo comes a dotted eighth late
 HALL_SHARE = 0.45        # the hall's level against its line's (7 dB under)
-CHORUS_LEAD = 41         # the bright lead in the chorus: over the band from the first statement
+CHORUS_LEAD = 40         # the vox in the chorus: over the band from the first statement
 
 
 def melody(pattern, phrases, instrument, level, echo_level, delay=DOTTED, last=ROWS, channel=LEAD):
@@ -85,7 +85,7 @@ def verse(pattern, order):
     drums(pattern, VERSE_SNARE + snare, 0.7)
     drums(pattern, VERSE_HATS + (VERSE_HATS[:16] if last else VERSE_HATS), HELD_BACK)
     bassline(pattern, VERSE_BASS, 40 * HELD_BACK)
-    sub(pattern, 11)
+    sub(pattern, 8)
     pads(pattern, 6 + index, twin=index != 1, pans=WIDE_PANS)
     melody(pattern, [VERSE[index]], VOX, VERSE_LEAD, 18 * HELD_BACK)
     if index >= 2:
@@ -135,7 +135,7 @@ def chorus(pattern, order):
     drums(pattern, CHORUS_KICK * 2, 0.76)
     drums(pattern, CHORUS_SNARE + end, 0.9)
     drums(pattern, CHORUS_HATS * 2, 0.72)
-    bassline(pattern, CHORUS_BASS, 40)
+    bassline(pattern, CHORUS_BASS, 37)
     sub(pattern, 16)
     pads(pattern, 8, twin=True, pans=WIDE_PANS)
     melody(pattern, [HOOK[index]], VOX, CHORUS_LEAD, 15)

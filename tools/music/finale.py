@@ -3,8 +3,9 @@ from .arrangement import DOTTED, ECHO_PANS, HALL_SHARE
 from .effects import drums, echo, fall, rubs, sounding
 from .harmony import chord_voicing
 from .layers import chip, hall, sub
-from .layout import (BAR, BASS, BASS_SYNTH, BEAT, BELL, BRIGHT_LEAD, VOX, CYMBALS, ECHO, ECHO_LEAD, EXTRA, HALF_BAR,
-                     CLIMAX_START, COUNTER_LINE, HIT, HOOK_ORDERS, KICKS, LEAD, EXTENDED, NOTE_DELAY, OUTRO_START, vol, PADS, ROWS, WIDE_RIGHT, STABS, STEP, SUB, SUB_SYNTH, VOICE)
+from .layout import (AIRY, BAR, BASS, BASS_SYNTH, BEAT, BELL, BRIGHT_LEAD, CLIMAX_START, COUNTER_LINE, CYMBALS, ECHO,
+                     ECHO_LEAD, EXTENDED, EXTRA, HALF_BAR, HIT, HOOK_ORDERS, KICKS, LEAD, NOTE_DELAY, OUTRO_START,
+                     PADS, ROWS, STABS, STEP, SUB, SUB_SYNTH, VOX, WIDE_RIGHT, vol)
 from .melodies import CLIMAX_SHIFT, CODA, CODA_END, CODA_HELD_TO, CODA_SLOWING, COUNTER, HOOK, PEAK
 from .writing import GATE, VOICE_GAIN, WIDE_PANS, bassline, gate, line, pad_voice_level, pads
 from .xm import KEY_OFF, note
@@ -14,7 +15,7 @@ CLIMAX_LEAD = 43         # the vox, one more for each order: it rises to the end
 TOP_LIFT = 2             # the lead rises by one an order up to this: the top is loud by its band
 CLIMAX_ECHO = 15
 CLIMAX_BASS = 44
-COUNTER_LEVEL = 30       # the voice's counter-melody under the hook
+COUNTER_LEVEL = 34       # the dark middle's line under the hook, on the airy lead
 COUNTER_PAN = 0x40
 ARPEGGIO_LEVEL = 21      # the bell's sparkle at the peak
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two
@@ -81,8 +82,8 @@ def off_beat_toms(pattern, rows):
 
 def climax(pattern, order):
     """Orders 21-24, F sharp minor, a major third over the song's key, on
-    the vox: the hook's call and answer plainly, the voice's counter-melody
-    rising against them; then its second half developed at the peak, the
+    the vox: the hook's call and answer, the dark middle's line against
+    them as a counter-melody on the airy lead; then its second half developed at the peak, the
     loudest and densest orders of the song: the pads chopped by a trance
     gate, the ride, the chip, the bell breaking the chords into sixteenths,
     toms on the off-beats; a fill in threes into the last chord."""
@@ -103,7 +104,7 @@ def climax(pattern, order):
         off_beat_toms(pattern, range(0, BAR + 16 if last else ROWS))
     else:
         drums(pattern, TAMBOURINE * 4, 1.2)
-        line(pattern, COUNTER_LINE, [COUNTER[second]], VOICE, COUNTER_LEVEL, pan=COUNTER_PAN)
+        line(pattern, COUNTER_LINE, [COUNTER[second]], AIRY, COUNTER_LEVEL, pan=COUNTER_PAN)
     bassline(pattern, CLIMAX_BASS_LINES[peak], CLIMAX_BASS - 6 * peak)
     sub(pattern, 17)
     if peak:

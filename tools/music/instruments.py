@@ -10,7 +10,7 @@ from .drums import (clap_wave, crash_wave, hat_wave, kick_layer_wave, kick_wave,
                     tom_wave)
 from .dsp import tuning
 from .sampled import airy_wave, voice_wave
-from .leads import bright_lead_wave, echo_lead_wave, lead_wave, pulse_lead_wave
+from .leads import bright_lead_wave, echo_lead_wave
 from .space import chip_wave, hall_wave, sub_wave, vox_wave
 from .synths import bass_wave, bell_wave, hit_wave, pad_right_wave, pad_wave, stab_wave
 
@@ -61,9 +61,7 @@ def instruments():
     """The instruments, in instrument-number order. Each sample's own volume is
     the level its notes most often take, so that those notes need no volume
     byte."""
-    lead, lead_attack, lead_loop, lead_rate = lead_wave()
     bright, bright_attack, bright_loop, bright_rate = bright_lead_wave()
-    pulse, _, _, pulse_rate = pulse_lead_wave()
     echo, _, _, echo_rate = echo_lead_wave()
     bell, bell_attack, bell_loop, bell_rate = bell_wave()
     voice, voice_start, voice_loop, voice_rate = voice_wave()
@@ -76,14 +74,10 @@ def instruments():
     sub, sub_rate = sub_wave()
     hall, hall_rate = hall_wave()
     chip, chip_rate = chip_wave()
-    vox, vox_rate, vox_chop = vox_wave()
+    vox, vox_attack, vox_loop, vox_rate, vox_chop = vox_wave()
     return [
-        pitched("Talix by Brumvel", lead, lead_rate, (lead_attack, lead_loop), volume=54, envelope=LEAD_ENVELOPE,
-                sustain=3, fadeout=RELEASE, vibrato=LEAD_VIBRATO),
         pitched("bright lead", bright, bright_rate, (bright_attack, bright_loop), volume=48, envelope=LEAD_ENVELOPE,
                 sustain=3, fadeout=RELEASE, vibrato=LEAD_VIBRATO),
-        pitched("pulse lead", pulse, pulse_rate, True, volume=50, envelope=LEAD_ENVELOPE, sustain=3,
-                fadeout=RELEASE, vibrato=LEAD_VIBRATO),
         pitched("bell", bell, bell_rate, (bell_attack, bell_loop), volume=44, panning=0xB0,
                 envelope=[(0, 64), (6, 46), (30, 26), (90, 10), (180, 0)], fadeout=RELEASE),
         pitched("voice", voice, voice_rate, (voice_start, voice_loop), volume=22, panning=0xB0,
@@ -118,11 +112,11 @@ def instruments():
                 fadeout=HALL_RELEASE),
         pitched("chip", chip, chip_rate, True, volume=20, envelope=[(0, 64), (3, 56), (12, 44)], sustain=2,
                 fadeout=RELEASE, panning=CHIP_PAN),
-        pitched("vox", vox, vox_rate, True, volume=52, envelope=LEAD_ENVELOPE, sustain=3, fadeout=RELEASE,
+        pitched("vox", vox, vox_rate, (vox_attack, vox_loop), volume=52, envelope=LEAD_ENVELOPE, sustain=3, fadeout=RELEASE,
                 vibrato=VOX_VIBRATO, chop=vox_chop),
         drum("room left", room_tail_wave(0), ROOM_TAIL_VOLUME, 0x00),
         drum("room right", room_tail_wave(1), ROOM_TAIL_VOLUME, 0xFF),
-    ] + [pitched("vox " + side, vox, vox_rate * 2 ** (cents / 1200), True, volume=VOX_DOUBLE_VOLUME,
+    ] + [pitched("vox " + side, vox, vox_rate * 2 ** (cents / 1200), (vox_attack, vox_loop), volume=VOX_DOUBLE_VOLUME,
                  envelope=LEAD_ENVELOPE, sustain=3, fadeout=RELEASE, vibrato=VOX_VIBRATO, panning=pan)
          for side, cents, pan in VOX_DOUBLES]
 

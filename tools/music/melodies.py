@@ -59,6 +59,9 @@ RIFF_CELLS["C#7"] = "C#5 F5 G#5"
 # with the band under it; its last bar turns from B flat minor onto C#7 (D
 # flat and F are its C sharp and E sharp) and rises to G sharp.
 RETURN = DARK[:3] + ["-:6 D6:6^ C6:2 Bb5:2 -:3 Db6:5^ F5:3 G#5:5"]
+# The hook's cell in the line's first gap of each order, over D minor and G
+# minor, as the call and the answer open.
+RETURN_CALLS = ["A5:1! A5:1 -:1 F6:3 -:26", "Bb5:1! Bb5:1 -:1 G6:3 -:26"] * 2
 # The climax in F sharp minor, a major third over D minor: the call and the
 # answer plainly, then the hook's second half developed: its first leap
 # widened to an octave (C#6 to C#7, the peak), then D6 to D7, each sliding
@@ -69,11 +72,12 @@ PEAK = [
     "C#6:1! C#6:1 -:1 C#7:7^ B6:2~ A6:2~ F#6:10~ C6:1! C6:1 -:1 G#6:5",
     "D6:1! D6:1 -:1 D7:7^ B6:2~ G6:2~ A6:2 G#6:1! G#6:1 -:1 B6:5^ G#6:4~ F6:4v",
 ]
-# The counter-melody under the hook in F sharp minor: long notes that move
-# where the hook holds, rising against its fall.
+# Under the hook in F sharp minor the dark middle's line comes back as its
+# counter-melody, in its own rhythm (long notes entering late, bent into),
+# on the airy lead that first sang it: the song's two themes at once.
 COUNTER = [
-    "C#5:6 A4:8 D5:10 F#5:8",
-    "D5:10 B4:6 C#5:10 B4:6",
+    "-:6 A5:8^ -:5 F#5:5^ D5:3 A5:5",
+    "-:6 D5:6^ C#5:2 B4:2 -:3 E5:5^ C#5:2 -:1 F5:5",
 ]
 # The coda over the last chord: up the tonic chord for a bar; then a
 # written slowing down: each note a little later than the grid would place

@@ -2,10 +2,10 @@
 line again over a broken beat that turns to F sharp minor."""
 from .arrangement import melody
 from .effects import crescendo, drums, reverse_swell
-from .layers import chip, riff, sub
-from .layout import (AIRY, BAR, BELL, BROKEN_START, COUNTER_LINE, CYMBALS, DARK_START, EXTRA, HATS, HOOK_ORDERS, ROWS, VOX,
-                     WIDE_LEFT, WIDE_RIGHT)
-from .melodies import DARK, RETURN, RIFF_CELLS
+from .layers import riff, sub
+from .layout import (AIRY, ARP, BAR, BELL, BROKEN_START, COUNTER_LINE, CYMBALS, DARK_START, EXTRA, HATS,
+                     HOOK_ORDERS, ROWS, VOICE, VOX, WIDE_LEFT, WIDE_RIGHT)
+from .melodies import DARK, RETURN, RETURN_CALLS, RIFF_CELLS
 from .writing import WIDE_PANS, bassline, line, pads, stabs
 
 DARK_KICK = "k.........................k....."
@@ -21,14 +21,14 @@ def dark(pattern, order):
     borrowed from the major's shadow, twice; the airy lead sings long notes
     that enter late, its hall wide and long; the bell's riff runs three
     notes against the beat on the minor chords and up the diminished chord
-    in sixteenths. Built up order by order: the pad, the voice, the riff
-    and the pedal's floor; then the ride, the kick and the bass; then the
-    backbeat on beat three and the hats; then the hats growing into the
+    in sixteenths. Built up order by order: the pad, the voice, the riff,
+    the pedal's floor, the ride and the half-time kick; then the bass; then
+    the backbeat on beat three and the hats; then the hats growing into the
     climb."""
     index = order - DARK_START
+    drums(pattern, DARK_RIDE * 2, 0.5 + 0.12 * index)
+    drums(pattern, DARK_KICK * 2, 0.45 + 0.12 * index)
     if index:
-        drums(pattern, DARK_RIDE * 2, 0.5 + 0.12 * index)
-        drums(pattern, DARK_KICK * 2, 0.45 + 0.12 * index)
         bassline(pattern, "r-------------.." "r-----------o-..", 20 + 7 * index)
     if index >= 2:
         drums(pattern, DARK_SNARE * 2, 0.6)
@@ -49,8 +49,10 @@ BROKEN_BASS = "r..r..o..r..r.o."
 
 RETURN_LEAD = 42         # the vox sings the dark middle's line over the full band
 RETURN_RIFF = 20
-SHADOW_LEVEL = 26        # the airy lead an octave under the vox, as it sang the line in the dark
+SHADOW_LEVEL = 30        # the voice's oohs an octave under the vox
 SHADOW_PAN = 0x50
+CALL_LEVEL = 30          # the bell calls the hook's cell into the line's gaps
+CALL_PAN = 0xB8
 
 
 def broken(pattern, order):
@@ -58,7 +60,9 @@ def broken(pattern, order):
     broken beat: the kick and snare off the grid, the hats accented in
     threes across the beat, a bass riff in dotted eighths, stabs on the
     off-beats, the bell's riff again; the vox sings the airy lead's line,
-    the airy lead under it an octave down, its last bar turned from B flat minor onto C#7, the dominant of F sharp
+    the voice's oohs under it an octave down, and where the line rests at the
+    start of each order the bell calls the hook's cell into the gap (the
+    music box of the intro); the line's last bar turned from B flat minor onto C#7, the dominant of F sharp
     minor; a reversed cymbal into the climax."""
     index = order - BROKEN_START
     last = index == HOOK_ORDERS - 1
@@ -77,5 +81,6 @@ def broken(pattern, order):
     stabs(pattern, "..x...x...x.x...", 17, pans=(WIDE_LEFT, WIDE_RIGHT))
     pads(pattern, 11, pans=WIDE_PANS)
     melody(pattern, [RETURN[index]], VOX, RETURN_LEAD, 14)
-    line(pattern, COUNTER_LINE, [RETURN[index]], AIRY, SHADOW_LEVEL, shift=-12, pan=SHADOW_PAN)
+    line(pattern, ARP, [RETURN[index]], VOICE, SHADOW_LEVEL, shift=-12, pan=SHADOW_PAN)
+    line(pattern, COUNTER_LINE, [RETURN_CALLS[index]], BELL, CALL_LEVEL, pan=CALL_PAN)
     riff(pattern, EXTRA, RIFF_CELLS, BELL, RETURN_RIFF, 0xB0)
