@@ -1,10 +1,11 @@
 """The melodies, as phrase strings in sixteenths (one string an order, two
 bars), written against the chord plan in harmony.py.
 
-The hook is syncopated: its notes start off the beat (on the second or
-fourth sixteenth, or on the "and") and the note that lands on a chord pushed
-ahead of the bar line ties over it. Every note the melody holds on a strong
-beat (each half bar) is a tone of its chord."""
+The hook is one cell said four times in four bars: two short notes on the
+beat, a rest, and a leap onto a long note on the last sixteenth of the
+beat, held across the next; the note that lands on a chord pushed ahead of
+the bar line ties over it. Every note the melody holds on a strong beat
+(each half bar) is a tone of its chord."""
 
 # The hook: one cell, two short notes on one pitch, a sixteenth's rest and a
 # leap of a sixth up onto a long note bent into from below (clapped:
