@@ -20,7 +20,7 @@ COUNTER_PAN = 0x40
 ARPEGGIO_LEVEL = 21      # the bell's sparkle at the peak
 ARPEGGIO = (0, 1, 2, 0, 1, 2, 3, 2)   # voicing notes a half bar, three-three-two
 ARPEGGIO_PAN = 0xC8
-ARPEGGIO_OCTAVE = 1
+ARPEGGIO_OCTAVE = 0
 BACKBEAT_GAP = 0.45
 GATED_PADS = (20, 22)    # the gated pad's chord level at the peak
 GATED_SIDES = (0x28, 0xD8)
@@ -98,7 +98,7 @@ def climax(pattern, order):
     drums(pattern, snare + (FINAL_SNARE_END if last else snare))
     if last:
         drums(pattern, "..T.t...m.l.....", 0.8, start=48, channel=CYMBALS)
-    drums(pattern, CLIMAX_HATS[peak] * 4, 1.0 + 0.1 * peak)
+    drums(pattern, CLIMAX_HATS[peak] * 4, 1.0)
     if peak:
         drums(pattern, CLIMAX_RIDE * (3 if last else 4), 1.05)
         off_beat_toms(pattern, range(0, BAR + 16 if last else ROWS))

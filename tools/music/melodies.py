@@ -57,9 +57,15 @@ RIFF_CELLS = {   # a bar of the riff over each chord: sixteenths
 }
 RIFF_CELLS["C#7"] = "C#5 F5 G#5"
 # The dark middle's line comes back over the broken beat, sung by the vox
-# with the band under it; its last bar turns from B flat minor onto C#7 (D
-# flat and F are its C sharp and E sharp) and rises to G sharp.
-RETURN = DARK[:3] + ["-:6 D6:6^ C6:2 Bb5:2 -:3 Db6:5^ F5:3 G#5:5"]
+# with the band under it: as it was, then gliding down into its third bar,
+# then an octave higher, climbing; its last bar turns from B flat minor onto
+# C#7 (D flat and F are its C sharp and E sharp) and rises to G sharp.
+RETURN = [
+    DARK[0],
+    "-:6 Bb5:6^ A5:2~ G5:2 -:3 Db6:5^ F5:3 Bb5:5",
+    "-:6 F6:6^ E6:2 D6:2 -:3 G6:5^ Bb6:3 E6:5",
+    "-:6 D6:6^ C6:2 Bb5:2 -:3 Db6:5^ F5:3 G#5:5",
+]
 # The hook's cell in the line's first gap of each order, over D minor and G
 # minor, as the call and the answer open.
 RETURN_CALLS = ["A5:1! A5:1 -:1 F6:3 -:26", "Bb5:1! Bb5:1 -:1 G6:3 -:26"] * 2

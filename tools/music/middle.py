@@ -78,7 +78,8 @@ def broken(pattern, order):
         drums(pattern, "c")
     bassline(pattern, BROKEN_BASS, 50)
     sub(pattern, 16)
-    stabs(pattern, "..x...x...x.x...", 17, pans=(WIDE_LEFT, WIDE_RIGHT))
+    if index:   # the stabs join once the line is back
+        stabs(pattern, "..x...x...x.x...", 17, pans=(WIDE_LEFT, WIDE_RIGHT))
     pads(pattern, 11, pans=WIDE_PANS)
     melody(pattern, [RETURN[index]], VOX, RETURN_LEAD, 14)
     line(pattern, ARP, [RETURN[index]], VOICE, SHADOW_LEVEL, shift=-12, pan=SHADOW_PAN)

@@ -61,7 +61,7 @@ VOWELS = (((800, 260, 1.0), (1150, 300, 0.7), (2900, 700, 0.9)),
 # Air: a broad lift over the upper harmonics (on C-5; the hook sings an
 # octave and more above, where it lies from 6 to 10 kHz), breath over the
 # vowel rather than a brighter vowel.
-VOX_AIR = (3600, 1800, 1.2)
+VOX_AIR = (3600, 1800, 0.6)
 # The closed vowel every note opens from, "oo" (300, 870, 2240 Hz), over
 # VOX_OPENING on C-5 (about 0.15 s where the hook sings): a voice's "w".
 VOX_CLOSED = ((300, 150, 1.0), (870, 250, 0.5), (2240, 600, 0.25))
