@@ -46,20 +46,21 @@ def intro(pattern, order):
 
 
 def drop(pattern, order):
-    """Order 2, the drop, swung: crash, kick and the clap on the backbeat,
+    """Order 2, the drop, swung, under the levels of the chorus and the
+    climax to come: crash, kick and the clap on the backbeat,
     the bass off the beat, the sub, stabs thrown left and right; the lead
     gives the hook's head with its dotted echo, the bell throws its last
     note back, and the chip fills the rest of the bar. The beat stops for
     the last beat: the verse comes in without a fill."""
     drums(pattern, "c")
-    drums(pattern, "k.......k.......k.......k......." "k.......k.......k...............")
+    drums(pattern, "k.......k.......k.......k......." "k.......k.......k...............", 0.85)
     drums(pattern, "........p.....r.........p......." "........p.....r.........r.r.r.r.")
     drums(pattern, "..g.h.g...g.h.g...g.h.g...g.h.g." "..g.h.g...g.h.g...g.h.g.........")
-    bassline(pattern, "..r-..r-..r-.ro-", 46, rows=range(0, 56))
-    sub(pattern, 15, rows=range(0, 56))
-    stabs(pattern, "x-.x-.x-...x-.x.", 16, pans=(WIDE_LEFT, WIDE_RIGHT))
-    pads(pattern, 13, rows=range(0, 56), pans=WIDE_PANS)
-    notes = melody(pattern, [DROP_HOOK], VOX, 43, 16)
+    bassline(pattern, "..r-..r-..r-.ro-", 40, rows=range(0, 56))
+    sub(pattern, 13, rows=range(0, 56))
+    stabs(pattern, "x-.x-.x-...x-.x.", 14, pans=(WIDE_LEFT, WIDE_RIGHT))
+    pads(pattern, 11, rows=range(0, 56), pans=WIDE_PANS)
+    notes = melody(pattern, [DROP_HOOK], VOX, 40, 16)
     echo_throw(pattern, notes[-1:] * 3, 10, 24, (WIDE_LEFT, WIDE_RIGHT), fade=0.7, spacing=6)
     chip(pattern, "....x-x.x-x.x-..", 14, rows=range(32, 56))
 
