@@ -30,8 +30,9 @@ PLAN = (
     + VERSE_PLAN                                       # 3-6 verse, swung: a line cliche down to the dominant,
                                                        #     then the Neapolitan E flat onto it
     + HOOK_PLAN                                        # 7-10 the hook with the full band
-    + DARK_PLAN * 2                                    # 11-14 the dark middle, half time over a pedal D: the
-                                                       #     diminished riff, B flat minor borrowed, its bass a semitone down
+    + DARK_PLAN * 2                                    # 11-14 the dark middle, half time over a pedal D:
+                                                       #     the diminished riff, B flat minor borrowed,
+                                                       #     its bass a semitone down
     + ["Bb:8 C:8 | Dm:8 E:8", "F:8 G:8 | A7sus4:8 A7:8"]   # 15-16 the climb: the bass rises a chord a beat
     + DARK_PLAN + DARK_PLAN[:1]                        # 17-20 the dark middle's chords again over a broken
     + ["Gm/D | Bbm/Db:8 C#7:8"]                        #     beat; B flat minor turns onto C#7 (D flat and F

@@ -73,7 +73,8 @@ VOX_DRIVE = 2.6
 
 def vowel_gain(frequency, vowel):
     """A harmonic's gain at `frequency` under a vowel's resonances."""
-    return VOX_FLOOR + sum(gain / (1 + ((frequency - centre) / width) ** 2) for centre, width, gain in vowel + (VOX_AIR,))
+    return VOX_FLOOR + sum(gain / (1 + ((frequency - centre) / width) ** 2)
+                           for centre, width, gain in vowel + (VOX_AIR,))
 
 
 def vox_wave():
