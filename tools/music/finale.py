@@ -3,7 +3,7 @@ from .arrangement import DOTTED, ECHO_PANS, HALL_SHARE
 from .effects import drums, echo, fall, rubs, sounding
 from .harmony import chord_voicing
 from .layers import chip, hall, sub
-from .layout import (AIRY, BAR, BASS, BASS_SYNTH, BEAT, BELL, BRIGHT_LEAD, CLIMAX_START, COUNTER_LINE, CYMBALS, ECHO,
+from .layout import (AIRY, BAR, BASS, BASS_SYNTH, BEAT, BELL, CLIMAX_START, COUNTER_LINE, CYMBALS, ECHO,
                      ECHO_LEAD, EXTENDED, EXTRA, HALF_BAR, HIT, HOOK_ORDERS, KICKS, LEAD, NOTE_DELAY, OUTRO_START,
                      PADS, ROWS, STABS, STEP, SUB, SUB_SYNTH, VOX, WIDE_RIGHT, vol)
 from .melodies import CLIMAX_SHIFT, CODA, CODA_END, CODA_HELD_TO, CODA_SLOWING, COUNTER, HOOK, PEAK
@@ -174,8 +174,8 @@ def outro(pattern, order):
         bassline(pattern, "r-------r-------", 40, rows=band)
         pads(pattern, CHORD_LEVEL, twin=True, rows=band)
         sub(pattern, 21, rows=band)
-        notes = line(pattern, LEAD, [CODA], BRIGHT_LEAD, CODA_LEAD)
-        notes += slowing(pattern, LEAD, CODA_SLOWING, BRIGHT_LEAD, CODA_LEAD)
+        notes = line(pattern, LEAD, [CODA], VOX, CODA_LEAD)
+        notes += slowing(pattern, LEAD, CODA_SLOWING, VOX, CODA_LEAD)
         line(pattern, EXTRA, [CODA], BELL, CODA_BELL, shift=-12, pan=WIDE_RIGHT)
         slowing(pattern, EXTRA, CODA_SLOWING, BELL, CODA_BELL, shift=-12)
         echo(pattern, notes, ECHO, 16, ECHO_PANS, last=BAND_STOPS)
@@ -194,7 +194,7 @@ def outro(pattern, order):
     fall(pattern, SUB, 2, LET_GO, 40)
     pattern.off(LET_GO + 2, SUB)
     pattern.play(0, EXTRA, note(FINAL_ROOT + "5"), HIT, HIT_LEVEL, 0xC0)
-    pattern.play(0, LEAD, note(CODA_END), BRIGHT_LEAD, 56)
+    pattern.play(0, LEAD, note(CODA_END), VOX, CODA_LEAD)
     fall(pattern, LEAD, 1, LET_GO, 64)
     pattern.off(LET_GO + 2, LEAD)
 

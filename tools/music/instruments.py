@@ -10,7 +10,7 @@ from .drums import (clap_wave, crash_wave, hat_wave, kick_layer_wave, kick_wave,
                     tom_wave)
 from .dsp import tuning
 from .sampled import airy_wave, voice_wave
-from .leads import bright_lead_wave, echo_lead_wave
+from .leads import echo_lead_wave
 from .space import chip_wave, hall_wave, sub_wave, vox_wave
 from .synths import bass_wave, bell_wave, hit_wave, pad_right_wave, pad_wave, stab_wave
 
@@ -61,7 +61,6 @@ def instruments():
     """The instruments, in instrument-number order. Each sample's own volume is
     the level its notes most often take, so that those notes need no volume
     byte."""
-    bright, bright_attack, bright_loop, bright_rate = bright_lead_wave()
     echo, _, _, echo_rate = echo_lead_wave()
     bell, bell_attack, bell_loop, bell_rate = bell_wave()
     voice, voice_start, voice_loop, voice_rate = voice_wave()
@@ -76,8 +75,6 @@ def instruments():
     chip, chip_rate = chip_wave()
     vox, vox_attack, vox_loop, vox_rate, vox_chop = vox_wave()
     return [
-        pitched("bright lead", bright, bright_rate, (bright_attack, bright_loop), volume=48, envelope=LEAD_ENVELOPE,
-                sustain=3, fadeout=RELEASE, vibrato=LEAD_VIBRATO),
         pitched("bell", bell, bell_rate, (bell_attack, bell_loop), volume=44, panning=0xB0,
                 envelope=[(0, 64), (6, 46), (30, 26), (90, 10), (180, 0)], fadeout=RELEASE),
         pitched("voice", voice, voice_rate, (voice_start, voice_loop), volume=22, panning=0xB0,

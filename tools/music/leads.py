@@ -1,4 +1,4 @@
-"""The bright lead and the echo, synthesised as 16-bit loops with movement in them:
+"""The echo's voice, synthesised as 16-bit loops with movement in them:
 detuned voices that beat against a steady middle one, and a pulse width
 and a brightness that breathe once over the loop, so that a held note
 lives instead of standing still like a test tone.
@@ -18,7 +18,6 @@ HARMONICS = 30           # on C-5: to 15.7 kHz, under LEAD_RATE's Nyquist
 # The leads' peak: at the levels the arrangement gives them they then sit
 # over the drums (the snare's backbeat comes through), not on top of them.
 LEAD_PEAK = 0.8 * FULL_SCALE
-BRIGHT_PEAK = 0.95 * FULL_SCALE   # the last chorus's lead, at full volume there, 1.5 dB over the others
 
 
 PHASE_SEED = 11          # the detuned saws' harmonics at scattered phases: their crests do not meet
@@ -104,17 +103,6 @@ def lead(voices, pulse, pulse_level, drive, brightness, peak=LEAD_PEAK, opening=
         wave = [v * min(1.0, i / ONSET_FRAMES) for i, v in enumerate(wave[:ONSET_FRAMES])] + wave[ONSET_FRAMES:]
     scale = peak / max(abs(v) for v in wave)
     return [clip16(v * scale) for v in wave], len(attack), length, c4_rate(length, LOOP_CYCLES)
-
-
-def bright_lead_wave():
-    """The last chorus's lead: a supersaw of seven, spread to 23 cents, over
-    a thin pulse that opens up, soft clipped harder: wide and cutting at
-    each note's start, closing onto a rounder tone where it holds."""
-    return lead(((0, 1.0), (-1, 0.7), (1, 0.7), (-3, 0.55), (3, 0.55), (-5, 0.4), (5, 0.4)),
-                ((0.25, 0.12), (10.0, 24.0)), 0.4, 3.0, BRIGHT_HOLD, BRIGHT_PEAK, opening=(80.0, (20.0, 60.0)))
-
-
-BRIGHT_HOLD = 40.0       # the bright lead's brightness where it holds (80 where each note opens)
 
 
 ECHO_RATE = 16000        # Hz at C-5: nothing over 8 kHz, the echo sits behind the line it repeats

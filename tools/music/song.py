@@ -5,7 +5,7 @@ from .layers import other_vowel, swing
 from .middle import broken, dark
 from .harmony import chord_tones, pitch_class
 from .instruments import DEFAULT_VOLUME
-from .layout import (ARP, BASS, BRIGHT_LEAD, CHANNELS, CYMBALS, DOUBLES, DRUM_INSTRUMENTS, ECHO, EXTRA, HALL_A, HALL_B,
+from .layout import (ARP, BASS, CHANNELS, CYMBALS, DOUBLES, DRUM_INSTRUMENTS, ECHO, EXTRA, HALL_A, HALL_B,
                      HATS, LEAD, OUTRO_START, PAD, PAD_RIGHT, RIDE, ROWS, SET_SPEED, SNARES, STABS, VOX)
 from .mix import backbeat_rooms, dip_under_kicks, double_the_vox, duck_under_kicks, hats_under_kicks
 from .writing import Pattern
@@ -17,9 +17,8 @@ SWUNG = range(0, 7)      # the opening shuffles: intro, drop and verse
 SPOKEN = range(SWUNG.stop, OUTRO_START)   # where the hook's repeated notes turn the vox's vowel
 SWUNG_CHANNELS = (LEAD, ECHO, EXTRA, HATS, SNARES, BASS, RIDE, HALL_A, HALL_B, ARP) + STABS + DOUBLES
 STOP_CHANNEL = CYMBALS
-# A pad's common tone ties over a change of chord, and so does the last
-# chorus's lead where its line holds a note the next chord has too.
-HELD_OVER = (PAD, PAD_RIGHT, BRIGHT_LEAD)
+# A pad's common tone ties over a change of chord.
+HELD_OVER = (PAD, PAD_RIGHT)
 
 
 def end_notes(patterns):
