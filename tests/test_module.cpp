@@ -20,7 +20,7 @@ TEST(Module, HeaderAndLayout)
     EXPECT_EQ(276u, xm.headerSize);
     EXPECT_EQ(27u, xm.songLength);
     EXPECT_EQ(17u, xm.restart);
-    EXPECT_EQ(21u, xm.channels);
+    EXPECT_EQ(25u, xm.channels);
     EXPECT_EQ(27u, xm.patterns);
     EXPECT_EQ(1u, xm.flags);
     EXPECT_EQ(3u, xm.speed);

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Compose the demo's tune and write it as assets/module.xm.
 
-"Talix": a synth-pop tune in D minor at 121 BPM on a syncopated hook, from
-a swung opening through a dark half-time middle and a broken beat to a
-climax in F sharp minor that opens into a solo, ending on an F sharp minor
-chord held at full level and one last hit that dies away by its own decay. Speed 3: eight rows are
+"Talix": a synth-pop tune in D minor at 121 BPM on a hook of one clap-able
+cell, from a swung verse and the chorus through a dark half-time middle,
+whose line comes back over a broken beat, to the hook again in F sharp
+minor with that line under it, slowing down at its end and closing on an F
+sharp minor chord held at full level, a breath of silence and one last hit
+that dies away by its own decay. Speed 3: eight rows are
 one beat, a sixteenth note is two rows, and a pattern of 64 rows is two bars
 of 4/4; every order has a pattern of its own. The demo takes its cues from
 the playing position, so the timing layout is fixed: no speed, tempo, break,

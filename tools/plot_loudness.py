@@ -20,9 +20,8 @@ import zlib
 
 ORDER_SECONDS = 480.0 / 121.0   # 64 rows at speed 3, tempo 121
 # (first order, name) of each section, as docs/music.md tells them.
-SECTIONS = [(0, "INTRO"), (2, "DROP"), (3, "VERSE (SWUNG)"), (7, "CLIMB"), (9, "CHORUS"),
-            (13, "DARK (HALF TIME)"), (16, "LAND"), (17, "BROKEN"), (19, "CLIMAX: HOOK"), (21, "SOLO"),
-            (23, "TOP"), (25, "END")]
+SECTIONS = [(0, "INTRO"), (2, "DROP"), (3, "VERSE (SWUNG)"), (7, "CHORUS"), (11, "DARK (HALF TIME)"),
+            (15, "CLIMB"), (17, "DARK AGAIN (BROKEN)"), (21, "CLIMAX"), (23, "PEAK"), (25, "END")]
 ORDERS = 27
 WIDTH, HEIGHT = 1200, 400
 LEFT, RIGHT, TOP, BOTTOM = 56, 16, 44, 36

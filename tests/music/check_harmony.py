@@ -5,8 +5,8 @@ pitched notes sound when, and checks them against the generator's chord plan:
 - on beat rows (multiples of 8) no sounding note is a flat ninth or a tritone
   above the lowest sounding note, but for a few passing tones (at most 3 %);
 - no note is still sounding where the chord it was written under has changed,
-  but a pad voice (on either side of a wide pad) or the last chorus's lead
-  holding a note the new chord has too (a common tone, tied over);
+  but a pad voice (on either side of a wide pad) holding a note the new
+  chord has too (a common tone, tied over);
 - no note's release (its fadeout after a key-off, down to -18 dB) rings on
   into a new chord a semitone from one of its tones: a tail that rubs;
 - no two voices hold notes a semitone apart (or a semitone and octaves) for
@@ -44,8 +44,8 @@ SEMITONE_UNITS = 16           # slide parameter units per semitone (linear frequ
 ARPEGGIO, PORTA_UP, PORTA_DOWN, TONE_PORTA = 0x0, 0x1, 0x2, 0x3
 PORTA_VOLUME_SLIDE, VOLUME_SLIDE, SET_VOLUME, EXTENDED, KEY_OFF_EFFECT = 0x5, 0xA, 0xC, 0xE, 0x14
 VIBRATO_VOLUME_SLIDE = 0x6
-# a wide pad holds its common tones on both sides; the last chorus's lead ties one over
-TIED_INSTRUMENTS = (layout.PAD, layout.PAD_RIGHT, layout.BRIGHT_LEAD)
+# a wide pad holds its common tones on both sides
+TIED_INSTRUMENTS = (layout.PAD, layout.PAD_RIGHT)
 HELD_RUB_ROWS = 8             # rows two voices may hold a semitone apart before it is heard as sour
 
 

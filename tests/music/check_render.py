@@ -18,10 +18,10 @@ BLOCK_STEP = 0.1                # s between ebur128's momentary readings (400 ms
 ABSOLUTE_GATE = -70.0           # LUFS
 RELATIVE_GATE = -10.0           # LU below the ungated level
 JUMP_WINDOW = 0.5               # s
-INTRO_ORDERS = (0, 3)           # orders [first, last) before the verse
-VERSE_ORDERS = (3, 7)
-CHORUS_ORDERS = (9, 13)
-CLIMAX_ORDERS = (19, 25)      # the climax, at full level up to the final hit
+INTRO_ORDERS = (0, 3)           # orders [first, last) before the hook's section
+VERSE_ORDERS = (3, 7)           # the hook's first pass, held back
+CHORUS_ORDERS = (7, 11)         # its second pass, the full band
+CLIMAX_ORDERS = (21, 25)        # the climax, at full level up to the final hit
 
 
 def render(module, wav):

@@ -219,3 +219,28 @@ def reverse_crash_wave():
     rising = frames[:length][::-1]
     ramp = int(REVERSE_FADE * rate)
     return [clip16(v * min(1.0, i / ramp)) for i, v in enumerate(rising)], rate
+
+
+# The backbeat's room in stereo: a diffuse tail on each side, of noise from
+# a seed of its own, so that left and right do not match and the room opens
+# around the centred hit instead of sitting in it.
+ROOM_TAIL_RATE = 22050   # Hz: the tail is damped above 5 kHz
+ROOM_TAIL_BAND = (250, 5000)
+ROOM_TAIL_PREDELAY = 0.018   # s of silence: the first reflection comes after the hit's crack
+ROOM_TAIL_RISE = 0.012       # s it swells over
+ROOM_TAIL_DECAY = 0.5        # s to fall 60 dB
+ROOM_TAIL_SEEDS = (61, 67)   # left, right
+
+
+def room_tail_wave(side):
+    """One side's tail: band-limited noise that rises after a short pre-delay
+    and dies away 60 dB in ROOM_TAIL_DECAY; silent at both ends."""
+    rate = ROOM_TAIL_RATE
+    low, high = ROOM_TAIL_BAND
+    length = int((ROOM_TAIL_PREDELAY + ROOM_TAIL_DECAY) * rate)
+    band = highpass(lowpass(lowpass(noise(length, ROOM_TAIL_SEEDS[side]), high, rate), high, rate), low, rate)
+    shaped = []
+    for i, v in enumerate(band):
+        t = i / rate - ROOM_TAIL_PREDELAY
+        shaped.append(0.0 if t < 0 else v * min(1.0, t / ROOM_TAIL_RISE) * 10 ** (-3 * t / ROOM_TAIL_DECAY))
+    return normalised(faded(shaped, rate, 0.05), FULL_SCALE, clip16), rate

@@ -17,25 +17,29 @@ DIMINISHED_VOICED = (1, 2, 3)
 # bar of several without lengths splits evenly; "Gm7:10 C:6" gives each its
 # sixteenths, so that a chord may land on an off-beat (a push). "Bb/D" is B
 # flat over D in the bass: a pedal or a line in the bass under moving chords.
-PLAN = [
-    "Dm:14 Bb:2 | Bb",                                  # 0  intro: the hook's harmony, pushed, on a music box
-    "Gm7:10 C:6 | F:10 A7:6",                           # 1
-    "Dm:14 Bb:2 | Bb:10 C:6",                           # 2  the drop
-    "Dm | Dm/C", "Bb | A7", "Dm | Dm/C",                # 3-6 verse, swung: a line cliche down to the dominant,
-    "Bb:8 G/B:8 | Eb:8 A7:8",                           #     then the Neapolitan E flat onto it
-    "Bb:8 C:8 | Dm:8 E:8", "F:8 G:8 | A7sus4:8 A7:8",  # 7-8 the climb: the bass rises by step a chord a beat
-    "Dm:14 Bb:2 | Bb", "Gm7:10 C:6 | F:10 A7:6",        # 9-12 chorus: the hook, its chords pushed ahead of
-    "Dm:14 Bb:2 | Bb:8 E7:8", "Gm:10 Eb:6 | A7sus4:8 A7:8",   # the bar; a secondary dominant, the Neapolitan
-    "Dm/D | C#dim7/D", "Gm/D | Bbm/Db",                 # 13-15 the dark middle, half time over a pedal D:
-    "Dm/D | C#dim7/D:8 A/C#:8",                         #     the diminished riff; B flat minor borrowed, its bass a semitone down
-    "Bb:8 C:8 | A7",                                    # 16 the landing: a sweep up onto the dominant
-    "Dm:14 Bb:2 | Bb", "Gm7:10 C:6 | F:10 C#7:6",      # 17-18 broken beat under the hook; F turns onto C#7
-                                                        #     (F is its E sharp): F sharp minor's dominant
-    "F#m:14 D:2 | D", "Bm7:10 E:6 | A:10 C#7:6",        # 19-20 the climax a major third up: the hook
-    "F#m:10 E:6 | D:10 C#7:6", "Bm:10 G:6 | C#7sus4:8 C#7:8",   # 21-24 the solo, eight bars, G the
-    "F#m:14 D:2 | D:10 E:6", "Bm7:10 E:6 | A:10 C#7:6",         #     Neapolitan
-    "F#m | D:8 C#7:8", "F#m | F#m",                     # 25-26 the last chord, a flourish, the final hit
-]
+# The hook's eight bars: a pushed B flat under the call, a secondary
+# dominant and the Neapolitan under the second answer.
+HOOK_PLAN = ["Dm:14 Bb:2 | Bb", "Gm7:10 C:6 | F:10 A7:6", "Dm:14 Bb:2 | Bb:8 E7:8", "Gm:10 Eb:6 | A7sus4:8 A7:8"]
+CLIMAX_PLAN = ["F#m:14 D:2 | D", "Bm7:10 E:6 | A:10 C#7:6", "F#m:14 D:2 | D:8 G#7:8",
+               "Bm:10 G:6 | C#7sus4:8 C#7:8"]   # the hook's plan a major third up
+DARK_PLAN = ["Dm/D | C#dim7/D", "Gm/D | Bbm/Db"]
+VERSE_PLAN = ["Dm | Dm/C", "Bb | A7", "Dm | Dm/C", "Bb:8 G/B:8 | Eb:8 A7:8"]
+PLAN = (
+    ["Dm:14 Bb:2 | Bb", "Gm7:10 C:6 | F:10 A7:6"]     # 0-1 intro: the hook's call and answer on a music box
+    + ["Dm:14 Bb:2 | Bb:10 C:6"]                       # 2 the drop
+    + VERSE_PLAN                                       # 3-6 verse, swung: a line cliche down to the dominant,
+                                                       #     then the Neapolitan E flat onto it
+    + HOOK_PLAN                                        # 7-10 the hook with the full band
+    + DARK_PLAN * 2                                    # 11-14 the dark middle, half time over a pedal D:
+                                                       #     the diminished riff, B flat minor borrowed,
+                                                       #     its bass a semitone down
+    + ["Bb:8 C:8 | Dm:8 E:8", "F:8 G:8 | A7sus4:8 A7:8"]   # 15-16 the climb: the bass rises a chord a beat
+    + DARK_PLAN + DARK_PLAN[:1]                        # 17-20 the dark middle's chords again over a broken
+    + ["Gm/D | Bbm/Db:8 C#7:8"]                        #     beat; B flat minor turns onto C#7 (D flat and F
+                                                       #     are its C sharp and E sharp)
+    + CLIMAX_PLAN                                      # 21-24 the climax a major third up: the hook in F sharp minor
+    + ["F#m | D:8 C#7:8", "F#m | F#m"]                 # 25-26 the last chord, a slowing flourish, the final hit
+)
 
 
 def parse_chord(name):

@@ -6,16 +6,17 @@ and finetune so that a written note sounds at its own pitch (C-4 is middle C);
 drums play at C-4 at the rate they were made at. A note's release after a
 key-off is its fadeout: 65536 / fadeout ticks (20.7 ms each) to silence."""
 from .drums import (clap_wave, crash_wave, hat_wave, kick_layer_wave, kick_wave, open_hat_wave,
-                    reverse_crash_wave, ride_wave, shaker_wave, snare_wave, tambourine_wave, tom_wave)
+                    reverse_crash_wave, ride_wave, room_tail_wave, shaker_wave, snare_wave, tambourine_wave,
+                    tom_wave)
 from .dsp import tuning
 from .sampled import airy_wave, voice_wave
-from .leads import bright_lead_wave, echo_lead_wave, lead_wave, pulse_lead_wave
+from .leads import echo_lead_wave
 from .space import chip_wave, hall_wave, sub_wave, vox_wave
 from .synths import bass_wave, bell_wave, hit_wave, pad_right_wave, pad_wave, stab_wave
 
-HAT_PAN = 0x40           # the hats left, across from the pad's top voice
-RIDE_PAN = 0xC0          # the ride and the tambourine across from the hats
-SHAKER_PAN = 0xC8
+HAT_PAN = 0x30           # the hats left, across from the pad's top voice
+RIDE_PAN = 0xD0          # the ride and the tambourine across from the hats
+SHAKER_PAN = 0xD8
 LEAD_ENVELOPE = [(0, 48), (1, 64), (8, 60), (24, 58)]
 # The leads' vibrato (auto-vibrato: sine, ticks to reach full depth, depth,
 # speed): it sets in only on a held note (full after about 0.75 s), about
@@ -35,6 +36,11 @@ VOX_VIBRATO = (0, 24, 10, 22)   # the hook's voice: its vibrato comes sooner and
 # tick): a small hall's reverberation.
 HALL_RELEASE = 1400
 HALL_ENVELOPE = [(0, 32), (12, 64), (40, 50)]
+ROOM_TAIL_VOLUME = 24
+# The vox sung twice more, a few cents either side of it and far out: a
+# double-tracked voice, wide where the band is centred.
+VOX_DOUBLES = (("left", -7, 0x18), ("right", 7, 0xE8))
+VOX_DOUBLE_VOLUME = 22
 
 
 def pitched(name, wave, rate, loop, **fields):
@@ -55,9 +61,6 @@ def instruments():
     """The instruments, in instrument-number order. Each sample's own volume is
     the level its notes most often take, so that those notes need no volume
     byte."""
-    lead, lead_attack, lead_loop, lead_rate = lead_wave()
-    bright, bright_attack, bright_loop, bright_rate = bright_lead_wave()
-    pulse, _, _, pulse_rate = pulse_lead_wave()
     echo, _, _, echo_rate = echo_lead_wave()
     bell, bell_attack, bell_loop, bell_rate = bell_wave()
     voice, voice_start, voice_loop, voice_rate = voice_wave()
@@ -70,14 +73,8 @@ def instruments():
     sub, sub_rate = sub_wave()
     hall, hall_rate = hall_wave()
     chip, chip_rate = chip_wave()
-    vox, vox_rate = vox_wave()
+    vox, vox_attack, vox_loop, vox_rate, vox_chop = vox_wave()
     return [
-        pitched("Talix by Brumvel", lead, lead_rate, (lead_attack, lead_loop), volume=54, envelope=LEAD_ENVELOPE,
-                sustain=3, fadeout=RELEASE, vibrato=LEAD_VIBRATO),
-        pitched("bright lead", bright, bright_rate, (bright_attack, bright_loop), volume=48, envelope=LEAD_ENVELOPE,
-                sustain=3, fadeout=RELEASE, vibrato=LEAD_VIBRATO),
-        pitched("pulse lead", pulse, pulse_rate, True, volume=50, envelope=LEAD_ENVELOPE, sustain=3,
-                fadeout=RELEASE, vibrato=LEAD_VIBRATO),
         pitched("bell", bell, bell_rate, (bell_attack, bell_loop), volume=44, panning=0xB0,
                 envelope=[(0, 64), (6, 46), (30, 26), (90, 10), (180, 0)], fadeout=RELEASE),
         pitched("voice", voice, voice_rate, (voice_start, voice_loop), volume=22, panning=0xB0,
@@ -112,9 +109,13 @@ def instruments():
                 fadeout=HALL_RELEASE),
         pitched("chip", chip, chip_rate, True, volume=20, envelope=[(0, 64), (3, 56), (12, 44)], sustain=2,
                 fadeout=RELEASE, panning=CHIP_PAN),
-        pitched("vox", vox, vox_rate, True, volume=52, envelope=LEAD_ENVELOPE, sustain=3, fadeout=RELEASE,
-                vibrato=VOX_VIBRATO),
-    ]
+        pitched("vox", vox, vox_rate, (vox_attack, vox_loop), volume=52, envelope=LEAD_ENVELOPE, sustain=3,
+                fadeout=RELEASE, vibrato=VOX_VIBRATO, chop=vox_chop),
+        drum("room left", room_tail_wave(0), ROOM_TAIL_VOLUME, 0x00),
+        drum("room right", room_tail_wave(1), ROOM_TAIL_VOLUME, 0xFF),
+    ] + [pitched("vox " + side, vox, vox_rate * 2 ** (cents / 1200), (vox_attack, vox_loop), volume=VOX_DOUBLE_VOLUME,
+                 envelope=LEAD_ENVELOPE, sustain=3, fadeout=RELEASE, vibrato=VOX_VIBRATO, panning=pan)
+         for side, cents, pan in VOX_DOUBLES]
 
 
 DEFAULT_VOLUME = {}      # instrument number: its sample's volume, filled from instruments()

@@ -1,12 +1,10 @@
 """Layers written over a section's own notes: the sub under the bass, the
-hall after the melody, the chip arpeggio, the bell's riff, the sweep up to
-a landing, and the swing that delays every off-beat sixteenth."""
-import math
-
+hall after the melody, the chip arpeggio, the bell's riff, the swing that
+delays every off-beat sixteenth, and the vox's other vowel."""
 from .harmony import PLAN, chord_name, chord_tones, parse_chord, root_note
 from .instruments import HALL_RELEASE
-from .layout import (ARP, ARPEGGIO_EFFECT, CHIP, EXTENDED, HALL, HALLS, NOTE_DELAY, PORTA_UP, ROWS, SET_PANNING,
-                     SPEED, STEP, SUB, SUB_SYNTH)
+from .layout import (ARP, ARPEGGIO_EFFECT, CHIP, EXTENDED, HALL, HALLS, LEAD, NOTE_DELAY, ROWS,
+                     SAMPLE_OFFSET, SET_PANNING, SPEED, STEP, SUB, SUB_SYNTH, VOX)
 from .xm import KEY_OFF, note
 
 SUB_TRIM = 0.85          # every sub's level against the figures the sections give
@@ -128,17 +126,6 @@ def riff(pattern, channel, cells, instrument, level, pan, rows=range(0, ROWS)):
 RIFF_SOFT = 0.72         # the riff's notes but the first of each turn
 
 
-def sweep(pattern, channel, first, last, start, semitones, instrument, level):
-    """A note struck at row `first` that slides up `semitones` by row `last`
-    (1xx, linear: sixteen units a semitone)."""
-    ticks = (last - first) * (SPEED - 1)
-    speed = max(1, math.ceil(semitones * 16 / ticks))
-    pattern.play(first, channel, start, instrument, level)
-    for row in range(first, last):
-        pattern.put(row, channel, effect=PORTA_UP, parameter=speed)
-    pattern.off(last, channel)
-
-
 SWING_TICKS = 2          # of a sixteenth's six: the off-beat sixteenth falls a third late (2:1)
 
 
@@ -160,3 +147,26 @@ def swing(patterns, orders, channels, repanned=()):
                     cell[3], cell[4] = 0, 0
                 if cell[0] and not cell[3] and not cell[4]:
                     cell[3], cell[4] = EXTENDED, NOTE_DELAY | SWING_TICKS
+
+
+REPEAT_ROWS = 2          # a note this soon after one on the same pitch is the hook's repeated note
+
+
+def other_vowel(patterns, orders, chop):
+    """Strike the second of two quick notes on one pitch that the vox sings
+    on the lead's channel at the sample offset `chop` (9xx), where its vowel
+    has turned: "ah-oh", the hook's cell spoken, not played twice alike. Not
+    in swung orders, whose off-beat notes take their delay there."""
+    for pattern in patterns:
+        if pattern.order not in orders:
+            continue
+        last, instrument = None, 0
+        for row in range(ROWS):
+            cell = pattern.cells[row][LEAD]
+            if not cell[0] or cell[0] == KEY_OFF:
+                continue
+            instrument = cell[1] or instrument
+            if (instrument == VOX and last and cell[0] == last[1] and row - last[0] <= REPEAT_ROWS
+                    and not cell[3] and not cell[4]):
+                cell[3], cell[4] = SAMPLE_OFFSET, chop
+            last = (row, cell[0])

@@ -11,6 +11,12 @@ ORDERS = [0, 1, 4, 5, 6, 7, 8, 9, 2, 3] + list(range(10, 27))
 # beat, from which the climax follows again. Nothing touches the
 # global volume, so the loop is heard at full level.
 RESTART = 17
+# The first order of each section: the verse and the chorus (sixteen bars),
+# the dark middle and the climb, the dark middle's line again over the
+# broken beat, the climax in F sharp minor and the end.
+VERSE_START, CHORUS_START, DARK_START, CLIMB_START, BROKEN_START, CLIMAX_START, OUTRO_START = (
+    3, 7, 11, 15, 17, 21, 25)
+HOOK_ORDERS = 4          # the hook is eight bars: call, answer, call, second answer
 
 # Sixteen channels, each with one job. A chord is voiced open over three
 # channels (lowest, middle and top voice), for the held pad and for the stabs
@@ -19,20 +25,25 @@ RESTART = 17
 # KICK_BODY, so that the body sums to twice the level one channel can reach.
 # Five more carry the sub under the bass, the hall (the melody's reverb, two
 # voices so that one note's tail rings on while the next one sounds), the
-# chip arpeggio and the climax's counter-melody.
-CHANNELS = 21
+# chip arpeggio and the counter-melody; then the backbeat's room, one side
+# each, and the vox's two doubles, one side each.
+CHANNELS = 25
 (KICKS, BASS, PAD_LOW, PAD_MID, PAD_TOP, LEAD, SNARES, HATS, EXTRA, CYMBALS, ECHO, RIDE,
- STAB_LOW, STAB_MID, STAB_TOP, KICK_BODY, SUB, HALL_A, HALL_B, ARP, COUNTER_LINE) = range(CHANNELS)
+ STAB_LOW, STAB_MID, STAB_TOP, KICK_BODY, SUB, HALL_A, HALL_B, ARP, COUNTER_LINE, ROOM_LEFT, ROOM_RIGHT,
+ DOUBLE_LEFT, DOUBLE_RIGHT) = range(CHANNELS)
+ROOMS = (ROOM_LEFT, ROOM_RIGHT)
+DOUBLES = (DOUBLE_LEFT, DOUBLE_RIGHT)
 HALLS = (HALL_A, HALL_B)
 PADS = (PAD_LOW, PAD_MID, PAD_TOP)
 STABS = (STAB_LOW, STAB_MID, STAB_TOP)
 
-(LEAD_SYNTH, BRIGHT_LEAD, SOLO_LEAD, BELL, VOICE, BASS_SYNTH, PAD, STAB,
+(BELL, VOICE, BASS_SYNTH, PAD, STAB,
  KICK, SNARE, CLAP, TOM, HAT, OPEN_HAT, SHAKER, TAMBOURINE, CRASH, RIDE_CYMBAL, REVERSE_CRASH,
- KICK_LAYER, HIT, AIRY, PAD_RIGHT, ECHO_LEAD, SUB_SYNTH, HALL, CHIP, VOX) = range(1, 29)
+ KICK_LAYER, HIT, AIRY, PAD_RIGHT, ECHO_LEAD, SUB_SYNTH, HALL, CHIP, VOX, ROOM_TAIL_LEFT, ROOM_TAIL_RIGHT, VOX_LEFT,
+ VOX_RIGHT) = range(1, 30)
 KICKS_INSTRUMENTS = {KICK, KICK_LAYER}
 DRUM_INSTRUMENTS = {KICK, SNARE, CLAP, TOM, HAT, OPEN_HAT, SHAKER, TAMBOURINE, CRASH, RIDE_CYMBAL,
-                    REVERSE_CRASH, KICK_LAYER}
+                    REVERSE_CRASH, KICK_LAYER, ROOM_TAIL_LEFT, ROOM_TAIL_RIGHT}
 ROW_SECONDS = SPEED * 2.5 / TEMPO
 
 TONE_PORTA, SET_PANNING, SAMPLE_OFFSET = 0x3, 0x8, 0x9

@@ -1,4 +1,4 @@
-"""The three lead colours, synthesised as 16-bit loops with movement in them:
+"""The echo's voice, synthesised as 16-bit loops with movement in them:
 detuned voices that beat against a steady middle one, and a pulse width
 and a brightness that breathe once over the loop, so that a held note
 lives instead of standing still like a test tone.
@@ -18,7 +18,6 @@ HARMONICS = 30           # on C-5: to 15.7 kHz, under LEAD_RATE's Nyquist
 # The leads' peak: at the levels the arrangement gives them they then sit
 # over the drums (the snare's backbeat comes through), not on top of them.
 LEAD_PEAK = 0.8 * FULL_SCALE
-BRIGHT_PEAK = 0.95 * FULL_SCALE   # the last chorus's lead, at full volume there, 1.5 dB over the others
 
 
 PHASE_SEED = 11          # the detuned saws' harmonics at scattered phases: their crests do not meet
@@ -106,39 +105,13 @@ def lead(voices, pulse, pulse_level, drive, brightness, peak=LEAD_PEAK, opening=
     return [clip16(v * scale) for v in wave], len(attack), length, c4_rate(length, LOOP_CYCLES)
 
 
-def lead_wave():
-    """The first lead: a saw on the pitch and four more beating against it,
-    a cycle and three cycles a loop either side (5 and 14 cents on C-5),
-    over a square whose width and brightness breathe: a round, moving lead
-    whose notes open brighter."""
-    return lead(((0, 1.0), (-1, 0.5), (1, 0.5), (-3, 0.35), (3, 0.35)),
-                ((0.5, 0.3), (20.0, 45.0)), 0.5, 1.8, 50.0, opening=(120.0, (40.0, 90.0)))
-
-
-def bright_lead_wave():
-    """The last chorus's lead: a supersaw of seven, spread to 23 cents, over
-    a thin pulse that opens up, soft clipped harder: wide and cutting at
-    each note's start, closing onto a rounder tone where it holds."""
-    return lead(((0, 1.0), (-1, 0.7), (1, 0.7), (-3, 0.55), (3, 0.55), (-5, 0.4), (5, 0.4)),
-                ((0.25, 0.12), (10.0, 24.0)), 0.4, 3.0, BRIGHT_HOLD, BRIGHT_PEAK, opening=(80.0, (20.0, 60.0)))
-
-
-BRIGHT_HOLD = 40.0       # the bright lead's brightness where it holds (80 where each note opens)
-
-
-def pulse_lead_wave():
-    """The verse's lead: a narrow pulse whose width sweeps from reedy to
-    hollow and back, with one saw two cycles a loop sharp for a slow
-    phasing: nasal and vocal where the first lead is round."""
-    return lead(((2, 0.35),), ((0.3, 0.12), (20.0, 45.0)), 1.0, 2.0, 45.0)
-
-
 ECHO_RATE = 16000        # Hz at C-5: nothing over 8 kHz, the echo sits behind the line it repeats
 ECHO_BRIGHTNESS = 6.0
 
 
 def echo_lead_wave():
-    """The leads' echo, a voice of its own: the first lead's saws, dark and
-    soft, at half the rate: behind the line, not a copy of it."""
+    """The lead's echo, a voice of its own: five saws beating against each
+    other, dark and soft, at half the rate: behind the line, not a copy of
+    it."""
     return lead(((0, 1.0), (-1, 0.5), (1, 0.5), (-3, 0.35), (3, 0.35)),
                 ((0.5, 0.3), (4.0, 8.0)), 0.5, 1.2, ECHO_BRIGHTNESS, rate=ECHO_RATE)

@@ -1,13 +1,12 @@
-"""The song's middle: the dark scene in half time over a pedal, the landing
-and the broken beat that turns to F sharp minor."""
+"""The song's middle: the dark scene in half time over a pedal, and its
+line again over a broken beat that turns to F sharp minor."""
 from .arrangement import melody
 from .effects import crescendo, drums, reverse_swell
-from .layers import chip, riff, sub, sweep
-from .layout import (AIRY, BAR, BELL, VOX, CYMBALS, EXTRA, HATS, LEAD_SYNTH, ROWS, SNARES, STAB,
-                     WIDE_LEFT, WIDE_RIGHT)
-from .melodies import BREAK, DARK, LANDING, RIFF_CELLS
-from .writing import WIDE_PANS, bassline, pads, stabs
-from .xm import note
+from .layers import riff, sub
+from .layout import (AIRY, ARP, BAR, BELL, BROKEN_START, COUNTER_LINE, CYMBALS, DARK_START, EXTRA, HATS,
+                     HOOK_ORDERS, ROWS, VOICE, VOX, WIDE_LEFT, WIDE_RIGHT)
+from .melodies import DARK, RETURN, RETURN_CALLS, RIFF_CELLS
+from .writing import WIDE_PANS, bassline, line, pads, stabs
 
 DARK_KICK = "k.........................k....."
 DARK_SNARE = "................p..............."   # the backbeat on beat three: half time
@@ -17,42 +16,29 @@ DARK_BUILD = "g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g."
 
 
 def dark(pattern, order):
-    """Orders 13-15, a new scene: half time, the sub and the bass on a pedal
+    """Orders 11-14, a new scene: half time, the sub and the bass on a pedal
     D under D minor, the diminished seventh on C sharp and B flat minor
-    borrowed from the major's shadow; the airy lead sings long notes that
-    enter late, its hall wide and long; the bell's riff runs three notes
-    against the beat on the minor chords and up the diminished chord in
-    sixteenths. The ride keeps the quarters; in the last order the hats
-    fill in and grow towards the landing."""
-    index = order - 13
-    if index:   # the first order only the pad, the voice, the riff and the pedal's floor
-        drums(pattern, DARK_RIDE * 2, 0.5 + 0.15 * index)
-        drums(pattern, DARK_KICK * 2, 0.45 + 0.15 * index)
-        bassline(pattern, "r-------------.." "r-----------o-..", 20 + 8 * index)
-    if index == 2:
+    borrowed from the major's shadow, twice; the airy lead sings long notes
+    that enter late, its hall wide and long; the bell's riff runs three
+    notes against the beat on the minor chords and up the diminished chord
+    in sixteenths. Built up order by order: the pad, the voice, the riff,
+    the pedal's floor, the ride and the half-time kick; then the bass; then
+    the backbeat on beat three and the hats; then the hats growing into the
+    climb."""
+    index = order - DARK_START
+    drums(pattern, DARK_RIDE * 2, 0.5 + 0.12 * index)
+    drums(pattern, DARK_KICK * 2, 0.45 + 0.12 * index)
+    if index:
+        bassline(pattern, "r-------------.." "r-----------o-..", 20 + 7 * index)
+    if index >= 2:
         drums(pattern, DARK_SNARE * 2, 0.6)
-        drums(pattern, DARK_HATS + DARK_BUILD, 0.8)
+        drums(pattern, DARK_HATS + (DARK_BUILD if index == 3 else DARK_HATS), 0.8)
+    if index == 3:
         crescendo(pattern, HATS, range(BAR, ROWS), 10, 30)
-    sub(pattern, 10 + 4 * index)
+    sub(pattern, 10 + 3 * index)
     pads(pattern, 4 + index, twin=True)
     melody(pattern, [DARK[index]], AIRY, 30 + 2 * index, 12)
     riff(pattern, EXTRA, RIFF_CELLS, BELL, 16 + 3 * index, 0xB0)
-
-
-def landing(pattern, order):
-    """Order 16: the beat comes back straight, the lead falls through B
-    flat and C, then holds on the dominant while a stab sweeps up an
-    octave under it and the kick and snare double up into the break: a
-    landing without a crash."""
-    drums(pattern, "k.......k.......k.......k......." "k...k...k...k...k.k.k.k.k.k.k.k.", 0.9)
-    drums(pattern, "........p...............p......." "r.r.r.r.r.r.r.r.rrrrrrrrrrrrrrrr")
-    crescendo(pattern, SNARES, range(BAR, ROWS), 10, 40)
-    drums(pattern, "..g...g...g...g...g...g...g...g." "..g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.", 0.8)
-    bassline(pattern, "r-r-r-r-r-r-r-r-", 46)
-    sub(pattern, 16)
-    pads(pattern, 10, twin=True)
-    melody(pattern, [LANDING], LEAD_SYNTH, 44, 16)
-    sweep(pattern, EXTRA, BAR, ROWS, note("A-4"), 12, STAB, 30)
 
 
 BROKEN_KICK = ("k.....k.............k.....k.....", "k.........k.....k.....k.....k...")
@@ -61,25 +47,41 @@ BROKEN_HATS = "g.g.h.g.g.h.g.g.h.g.g.h.g.g.h.h."   # accents every third sixteen
 BROKEN_BASS = "r..r..o..r..r.o."
 
 
+RETURN_LEAD = 42         # the vox sings the dark middle's line over the full band
+RETURN_RIFF = 20
+SHADOW_LEVEL = 30        # the voice's oohs an octave under the vox
+SHADOW_PAN = 0x50
+CALL_LEVEL = 30          # the bell calls the hook's cell into the line's gaps
+CALL_PAN = 0xB8
+
+
 def broken(pattern, order):
-    """Orders 17-18, the broken beat: the kick and snare off the grid, the
-    hats accented in threes across the beat, a bass riff in dotted eighths,
-    stabs on the off-beats; the vox states the hook whole, its last chord
-    turned from A7 to C#7 (the F before it is its E sharp), the dominant of
-    F sharp minor; a reversed cymbal into the climax."""
-    index = order - 17
-    drums(pattern, BROKEN_KICK[0] + BROKEN_KICK[1][:24 if index else BAR], 0.9)
-    drums(pattern, BROKEN_SNARE[0] + BROKEN_SNARE[1][:24 if index else 32], 0.85)
+    """Orders 17-20, the dark middle comes back, off its pedal, over the
+    broken beat: the kick and snare off the grid, the hats accented in
+    threes across the beat, a bass riff in dotted eighths, stabs on the
+    off-beats, the bell's riff again; the vox sings the airy lead's line,
+    the voice's oohs under it an octave down, and where the line rests at the
+    start of each order the bell calls the hook's cell into the gap (the
+    music box of the intro); the line's last bar turned from B flat minor onto C#7, the dominant of F sharp
+    minor; a reversed cymbal into the climax."""
+    index = order - BROKEN_START
+    last = index == HOOK_ORDERS - 1
+    drums(pattern, BROKEN_KICK[0] + BROKEN_KICK[1][:24 if last else BAR], 0.9)
+    drums(pattern, BROKEN_SNARE[0] + BROKEN_SNARE[1][:24 if last else 32], 0.85)
     drums(pattern, BROKEN_HATS * 2, 0.85)
-    if index:
+    if last:
         drums(pattern, "q...q...", 0.8, start=56)
         reverse_swell(pattern, CYMBALS, BAR, ROWS, 40)
     else:
         drums(pattern, "....O...........O...............", start=BAR)
+    if index == 0:
+        drums(pattern, "c")
     bassline(pattern, BROKEN_BASS, 50)
     sub(pattern, 16)
-    stabs(pattern, "..x...x...x.x...", 17, pans=(WIDE_LEFT, WIDE_RIGHT))
+    if index:   # the stabs join once the line is back
+        stabs(pattern, "..x...x...x.x...", 17, pans=(WIDE_LEFT, WIDE_RIGHT))
     pads(pattern, 11, pans=WIDE_PANS)
-    melody(pattern, [BREAK[index]], VOX, 42, 14)
-    chip(pattern, "x.x.x.x.........", 10, octave=6, rows=range(0, BAR) if index else range(0, ROWS))
-
+    melody(pattern, [RETURN[index]], VOX, RETURN_LEAD, 14)
+    line(pattern, ARP, [RETURN[index]], VOICE, SHADOW_LEVEL, shift=-12, pan=SHADOW_PAN)
+    line(pattern, COUNTER_LINE, [RETURN_CALLS[index]], BELL, CALL_LEVEL, pan=CALL_PAN)
+    riff(pattern, EXTRA, RIFF_CELLS, BELL, RETURN_RIFF, 0xB0)

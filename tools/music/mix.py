@@ -6,8 +6,9 @@ notes would start quietly and the line would pump."""
 import math
 
 from .instruments import DEFAULT_VOLUME
-from .layout import (ARP, BASS, SUB, CLAP, COUNTER_LINE, ECHO, EXTRA, HAT, HATS, KICK, KICKS, LEAD, PADS, ROWS, SNARE, SNARES, SPEED, STABS,
-                     vol, vol_slide)
+from .layout import (ARP, BASS, SUB, CLAP, COUNTER_LINE, DOUBLES, ECHO, EXTRA, HAT, HATS, KICK, KICKS, LEAD, PADS,
+                     ROOMS, ROOM_TAIL_LEFT, ROOM_TAIL_RIGHT, ROWS, SNARE, SNARES, SPEED, STABS, STEP, VOX, VOX_LEFT,
+                     VOX_RIGHT, vol, vol_slide)
 from .xm import KEY_OFF
 
 DUCKED = (BASS, EXTRA, SUB, ARP, COUNTER_LINE) + PADS + STABS
@@ -133,3 +134,59 @@ def dip_under_kicks(patterns):
                     dipped.update(range(row + 1, row + rows))
                     continue
                 level = slid(level, cell)
+
+
+ROOM_SHARE = 0.6         # the room's level against its hit's (4.4 dB under)
+
+
+def backbeat_rooms(patterns):
+    """Every backbeat on the grid (a snare or clap, not a ghost note) struck
+    again as its room on the two room channels, one tail far left and
+    another far right, which do not match: the room opens around the hit.
+    Swung off-beats, struck late, are left dry."""
+    for pattern in patterns:
+        for row in range(0, ROWS, 2 * STEP):
+            if not backbeat(pattern, row):
+                continue
+            cell = pattern.cells[row][SNARES]
+            level = set_volume(cell)
+            level = DEFAULT_VOLUME[cell[1]] if level is None else level
+            for channel, instrument in zip(ROOMS, (ROOM_TAIL_LEFT, ROOM_TAIL_RIGHT)):
+                pattern.play(row, channel, cell[0], instrument, level * ROOM_SHARE)
+
+
+DOUBLE_SHARE = 0.42      # each double's level against the vox's (7.5 dB under)
+
+
+def scaled_slide(amount):
+    """A slide's per-tick step scaled to a double's level, at least one."""
+    return max(1, round(amount * DOUBLE_SHARE)) if amount else 0
+
+
+def double_the_vox(patterns):
+    """Copy every note the vox sings on the lead's channel, with its glides,
+    bends, falls and dips, onto the two doubles (a few cents either side,
+    far left and far right) at DOUBLE_SHARE of its level: the line sung
+    twice more, wide. Where the lead's channel takes another instrument the
+    doubles let go."""
+    singing = False
+    for pattern in patterns:
+        for row in range(ROWS):
+            lead = pattern.cells[row][LEAD]
+            if lead[1]:
+                was, singing = singing, lead[1] == VOX
+                if was and not singing:
+                    for channel in DOUBLES:
+                        pattern.off(row, channel)
+            if not singing:
+                continue
+            for channel, instrument in zip(DOUBLES, (VOX_LEFT, VOX_RIGHT)):
+                note, given, volume, effect, parameter = lead
+                level = set_volume(lead)
+                if level is not None:
+                    volume = vol(level * DOUBLE_SHARE)
+                elif volume & 0xF0 in (SLIDE_DOWN, SLIDE_UP):
+                    volume = (volume & 0xF0) | scaled_slide(volume & 0x0F)
+                if effect == VOLUME_SLIDE:
+                    parameter = scaled_slide(parameter >> 4) << 4 | scaled_slide(parameter & 0x0F)
+                pattern.cells[row][channel] = [note, instrument if given else 0, volume, effect, parameter]

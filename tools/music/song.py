@@ -1,24 +1,24 @@
 """Every order's pattern, in playing order, and the stop at the end."""
 from .arrangement import chorus, climb, drop, intro, verse
 from .finale import climax, outro
-from .layers import swing
-from .middle import broken, dark, landing
+from .layers import other_vowel, swing
+from .middle import broken, dark
 from .harmony import chord_tones, pitch_class
 from .instruments import DEFAULT_VOLUME
-from .layout import (ARP, BASS, BRIGHT_LEAD, CHANNELS, CYMBALS, DRUM_INSTRUMENTS, ECHO, EXTRA, HALL_A, HALL_B,
-                     HATS, LEAD, PAD, PAD_RIGHT, RIDE, ROWS, SET_SPEED, SNARES, STABS)
-from .mix import dip_under_kicks, duck_under_kicks, hats_under_kicks
+from .layout import (ARP, BASS, CHANNELS, CYMBALS, DOUBLES, DRUM_INSTRUMENTS, ECHO, EXTRA, HALL_A, HALL_B,
+                     HATS, LEAD, OUTRO_START, PAD, PAD_RIGHT, RIDE, ROWS, SET_SPEED, SNARES, STABS, VOX)
+from .mix import backbeat_rooms, dip_under_kicks, double_the_vox, duck_under_kicks, hats_under_kicks
 from .writing import Pattern
 from .xm import KEY_OFF
 
-SECTIONS = ([intro] * 2 + [drop] + [verse] * 4 + [climb] * 2 + [chorus] * 4 + [dark] * 3 + [landing]
-            + [broken] * 2 + [climax] * 6 + [outro] * 2)
+SECTIONS = ([intro] * 2 + [drop] + [verse] * 4 + [chorus] * 4 + [dark] * 4 + [climb] * 2 + [broken] * 4 + [climax] * 4
+            + [outro] * 2)
 SWUNG = range(0, 7)      # the opening shuffles: intro, drop and verse
-SWUNG_CHANNELS = (LEAD, ECHO, EXTRA, HATS, SNARES, BASS, RIDE, HALL_A, HALL_B, ARP) + STABS
+SPOKEN = range(SWUNG.stop, OUTRO_START)   # where the hook's repeated notes turn the vox's vowel
+SWUNG_CHANNELS = (LEAD, ECHO, EXTRA, HATS, SNARES, BASS, RIDE, HALL_A, HALL_B, ARP) + STABS + DOUBLES
 STOP_CHANNEL = CYMBALS
-# A pad's common tone ties over a change of chord, and so does the last
-# chorus's lead where its line holds a note the next chord has too.
-HELD_OVER = (PAD, PAD_RIGHT, BRIGHT_LEAD)
+# A pad's common tone ties over a change of chord.
+HELD_OVER = (PAD, PAD_RIGHT)
 
 
 def end_notes(patterns):
@@ -54,9 +54,12 @@ def compose(kit):
         section(pattern, order)
         patterns.append(pattern)
     end_notes(patterns)
+    other_vowel(patterns, SPOKEN, kit[VOX - 1]["chop"])
     duck_under_kicks(patterns)
     dip_under_kicks(patterns)
     hats_under_kicks(patterns)
+    backbeat_rooms(patterns)
+    double_the_vox(patterns)
     swing(patterns, SWUNG, SWUNG_CHANNELS, repanned=STABS + (EXTRA,))
     patterns[-1].put(ROWS - 1, STOP_CHANNEL, effect=SET_SPEED, parameter=0x00)
     return patterns

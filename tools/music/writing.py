@@ -8,7 +8,7 @@ from .layout import (BASS, BASS_SYNTH, BEAT, CHANNELS, DRUM_INSTRUMENTS, KICK, K
 from .xm import KEY_OFF, note
 
 
-VOICE_GAIN = 1.36
+VOICE_GAIN = 1.25
 
 
 class Pattern:
