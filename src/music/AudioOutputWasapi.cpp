@@ -6,8 +6,8 @@
 
 #include <initguid.h>
 
-#include "music/Timing.h"
 #include "music/Wasapi.h"
+#include "music/WindowsPcm.h"
 
 #include <audioclient.h>
 #include <mmdeviceapi.h>
@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr WORD Channels = OutputChannels;
-constexpr WORD BitsPerSample = 16;
-constexpr WORD BytesPerFrame = Channels * BitsPerSample / 8;
 constexpr REFERENCE_TIME UnitsPerMs = 10000;   // REFERENCE_TIME counts 100 ns
 // The stream's buffer: 60 ms, six of the engine's usual 10 ms periods, so a
 // slow video frame on two busy cores does not let it run dry. Windows' clock
@@ -89,14 +86,6 @@ bool succeeded(HRESULT result, const char* call, std::string& failure)
     return false;
 }
 
-// The count of a clock reading, in our sample frames.
-AudioFrames framesFromClock(UINT64 position, UINT64 frequency, std::int32_t rate)
-{
-    const auto whole = static_cast<AudioFrames>(position / frequency);
-    const auto part = static_cast<AudioFrames>(position % frequency);
-    return whole * rate + part * rate / static_cast<AudioFrames>(frequency);
-}
-
 // Tops the buffer up and takes the clock's reading. False when the stream is
 // done with: a call failed (the device was unplugged or invalidated), or the
 // song has been heard to its end.
@@ -124,7 +113,8 @@ bool serve(Engine& engine, WasapiOutput& output)
     if (FAILED(engine.clock->GetPosition(&position, &moment))) {
         return false;
     }
-    const AudioFrames played = framesFromClock(position, engine.clockFrequency, output.rate);
+    const AudioFrames played = rescaleCount(static_cast<std::int64_t>(position),
+                                            static_cast<std::int64_t>(engine.clockFrequency), output.rate);
     const AudioFrames reach = played > engine.played ? std::max<AudioFrames>(0, engine.written - played) : 0;
     engine.played = played;
     {
@@ -158,8 +148,7 @@ void describeStream(Engine& engine, StreamFacts& facts)
 // set, when any step is refused.
 bool openEngine(Engine& engine, WasapiOutput& output, std::string& failure)
 {
-    const WAVEFORMATEX format{WAVE_FORMAT_PCM, Channels, static_cast<DWORD>(output.rate),
-                              static_cast<DWORD>(output.rate) * BytesPerFrame, BytesPerFrame, BitsPerSample, 0};
+    const WAVEFORMATEX format = pcmFormat(static_cast<DWORD>(output.rate));
     const bool ready =
         succeeded(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
                                    reinterpret_cast<void**>(&engine.enumerator)),

@@ -4,27 +4,20 @@
 
 #include "music/Timing.h"
 #include "music/WaveOut.h"
+#include "music/WindowsPcm.h"
 
 #include <functional>
 
 namespace {
 
-constexpr WORD Channels = OutputChannels;
-constexpr WORD BitsPerSample = 16;
-constexpr WORD BytesPerFrame = Channels * BitsPerSample / 8;
 // Longest the feeder sleeps without a sign from the device, in ms: bounds how
 // long a stalled device or a lost wake keeps it from noticing a close.
 constexpr DWORD FeederWakeMs = 20;
 constexpr std::int64_t MillisecondsPerSecond = 1000;
 
-WAVEFORMATEX pcmFormat(DWORD rate)
-{
-    return WAVEFORMATEX{WAVE_FORMAT_PCM, Channels, rate, rate * BytesPerFrame, BytesPerFrame, BitsPerSample, 0};
-}
-
 std::int16_t* bufferSamples(WaveOutput& output, std::size_t index)
 {
-    return output.samples.data() + index * WaveOutBufferFrames * Channels;
+    return output.samples.data() + index * WaveOutBufferFrames * PcmChannels;
 }
 
 // Renders the next piece of the song into a free buffer and queues it.
@@ -40,7 +33,7 @@ bool queueBuffer(WaveOutput& output, std::size_t index)
         return false;
     }
     WAVEHDR& header = output.headers[index];
-    header.dwBufferLength = static_cast<DWORD>(frames * BytesPerFrame);
+    header.dwBufferLength = static_cast<DWORD>(frames * PcmBytesPerFrame);
     if (waveOutWrite(output.device, &header, sizeof header) != MMSYSERR_NOERROR) {
         output.queueingOver = true;
         return false;
@@ -96,7 +89,7 @@ AudioFrames framesFromPosition(std::int64_t position, UINT unit, std::int32_t ra
     const AudioFrames value = position > 0 ? position : 0;
     switch (unit) {
     case TIME_SAMPLES: return value;
-    case TIME_BYTES: return value / BytesPerFrame;
+    case TIME_BYTES: return value / PcmBytesPerFrame;
     case TIME_MS: return value * rate / MillisecondsPerSecond;
     default: return 0;
     }
@@ -123,7 +116,7 @@ WaveOutput* openWaveOut(ModuleFeed& feed, std::int32_t rate)
     auto* output = new WaveOutput;
     output->feed = &feed;
     output->rate = rate;
-    output->samples.assign(WaveOutBufferCount * WaveOutBufferFrames * Channels, 0);
+    output->samples.assign(WaveOutBufferCount * WaveOutBufferFrames * PcmChannels, 0);
     output->bufferDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     const WAVEFORMATEX format = pcmFormat(static_cast<DWORD>(rate));
     if (output->bufferDone == nullptr ||
@@ -136,7 +129,7 @@ WaveOutput* openWaveOut(ModuleFeed& feed, std::int32_t rate)
     for (std::size_t index = 0; index < WaveOutBufferCount; ++index) {
         WAVEHDR& header = output->headers[index];
         header.lpData = reinterpret_cast<LPSTR>(bufferSamples(*output, index));
-        header.dwBufferLength = static_cast<DWORD>(WaveOutBufferFrames * BytesPerFrame);
+        header.dwBufferLength = static_cast<DWORD>(WaveOutBufferFrames * PcmBytesPerFrame);
         if (waveOutPrepareHeader(output->device, &header, sizeof header) != MMSYSERR_NOERROR) {
             discardOutput(output, index);
             return nullptr;

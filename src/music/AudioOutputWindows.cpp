@@ -23,6 +23,12 @@ struct AudioOutput {
 
 namespace {
 
+// The count of whichever output opened.
+DeviceCount outputCount(AudioOutput& output)
+{
+    return output.wasapi != nullptr ? readWasapiCount(*output.wasapi) : readWaveOutCount(*output.waveOut);
+}
+
 // The status of the demo's normal end, the only one at which the sound is
 // released.
 constexpr UINT NormalEndStatus = 0;
@@ -88,8 +94,7 @@ void watchCount(AudioOutput& output, const DeviceCount& count)
 // Windows music test holds it against the sound the sink played.
 void reportFinalCount(AudioOutput& output)
 {
-    const DeviceCount count =
-        output.wasapi != nullptr ? readWasapiCount(*output.wasapi) : readWaveOutCount(*output.waveOut);
+    const DeviceCount count = outputCount(output);
     std::fprintf(stderr, "count at close: %lld frames heard\n", static_cast<long long>(count.played - count.latency));
 }
 #else
@@ -146,8 +151,7 @@ AudioOutput* openAudioOutput(ModuleFeed& feed, std::int32_t rate)
 
 DeviceCount readDeviceCount(AudioOutput& output)
 {
-    const DeviceCount count =
-        output.wasapi != nullptr ? readWasapiCount(*output.wasapi) : readWaveOutCount(*output.waveOut);
+    const DeviceCount count = outputCount(output);
     watchCount(output, count);
     return count;
 }

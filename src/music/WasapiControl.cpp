@@ -3,6 +3,7 @@
 // end, waited for a second at most.
 
 #include "music/Wasapi.h"
+#include "music/WindowsPcm.h"
 
 #include <mmdeviceapi.h>
 
@@ -89,11 +90,9 @@ DeviceCount readWasapiCount(WasapiOutput& output)
     LARGE_INTEGER frequency{};
     QueryPerformanceCounter(&counter);
     QueryPerformanceFrequency(&frequency);
-    const std::int64_t ticks = counter.QuadPart;
-    const std::int64_t perSecond = frequency.QuadPart;
-    const std::int64_t now = ticks / perSecond * HundredNsPerSecond + ticks % perSecond * HundredNsPerSecond / perSecond;
+    const std::int64_t now = rescaleCount(counter.QuadPart, frequency.QuadPart, HundredNsPerSecond);
     const std::int64_t elapsed = std::max<std::int64_t>(0, now - stamp.moment);
-    const AudioFrames since = std::min<AudioFrames>(elapsed * output.rate / HundredNsPerSecond, stamp.reach);
+    const AudioFrames since = std::min<AudioFrames>(rescaleCount(elapsed, HundredNsPerSecond, output.rate), stamp.reach);
     // The clock counts what has reached the speakers: nothing to subtract.
     return DeviceCount{stamp.played + since, 0};
 }

@@ -38,8 +38,8 @@ start_proxy() {
     [ -n "$proxy_display" ] || fail "the dropping display did not start"
 }
 
-# Both programs on the display $1 (empty: the server itself); $2 says which.
-run_both() {
+# The demo on the display $1 (empty: the server itself); $2 says which.
+run_demo() {
     local display=${1:-$DISPLAY} where=$2
     start_demo env DISPLAY="$display" "$demo"
     if [ -z "$window" ]; then
@@ -53,6 +53,7 @@ run_both() {
     pid=
 }
 
+# demo-capture on the display $1 (empty: the server itself); $2 says which.
 run_capture() {
     local display=${1:-$DISPLAY} where=$2
     rm -rf "$work/frames"
@@ -62,10 +63,10 @@ run_capture() {
         fail "$where: demo-capture wrote no frame: $(ls "$work/frames" 2>&1 | head -n 3)"
 }
 
-run_both "" "bare server"
+run_demo "" "bare server"
 run_capture "" "bare server"
 start_proxy
-[ -n "$proxy_display" ] && run_both ":$proxy_display" "first connection dropped"
+[ -n "$proxy_display" ] && run_demo ":$proxy_display" "first connection dropped"
 stop_proxy
 start_proxy
 [ -n "$proxy_display" ] && run_capture ":$proxy_display" "first connection dropped"
